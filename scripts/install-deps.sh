@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Only what is missing is installed: a second run asks dpkg-query, finds
+# everything present and needs neither root nor the network.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake make
+  # the series and grid tests, and the benchmark
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format
+  # the graph window
+  qt6-base-dev libqcustomplot-dev libxcb1-dev fonts-dejavu-core
+  # window tests and screenshots: a virtual X server, a window manager,
+  # tools that act like a user, and a pseudo-terminal driver
+  xvfb xauth openbox xdotool wmctrl xclip imagemagick python3
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == installed ]] || missing+=("$package")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "install-deps: apt-get is not available; install these packages by hand: ${missing[*]}" >&2
+  exit 1
+fi
+
+if ((EUID == 0)); then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "install-deps: these packages are missing and installing them needs root (sudo is not available): ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -q
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -q --no-install-recommends "${missing[@]}"

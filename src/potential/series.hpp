@@ -1,0 +1,36 @@
+#pragma once
+
+// The potential inside the square 0 <= x, y <= 1 whose edge y = 0 is held at
+// 10 and whose other three edges are held at 0. Separation of variables in
+// Laplace's equation gives
+//
+//   V(x, y) = 20/pi * sum over n of  F1(n) * F2(n, x) * F3(n, y) / F4(n)
+//
+//   F1(n) = (1 - (-1)^n) / n        2/n for odd n, 0 for even n
+//   F2(n, x) = sin(n pi x)
+//   F3(n, y) = sinh(n pi (1 - y))
+//   F4(n) = sinh(n pi)
+//
+// so only odd n contribute, each with coefficient 40 / (n pi). Every factor
+// is evaluated in IEEE double precision, in the order written, left to right.
+
+namespace potential {
+
+double F1(int n);
+double F2(int n, float x);
+double F3(int n, float y);
+double F4(int n);
+
+// The truncated series at one point, together with the number of terms that
+// went into it (1 to 50: n = 1, 3, ..., 99).
+struct SeriesSum {
+  double value;
+  int terms;
+};
+
+SeriesSum Va_with_term_count(float x, float y);
+
+// The potential at (x, y): the value of Va_with_term_count.
+double Va(float x, float y);
+
+}  // namespace potential

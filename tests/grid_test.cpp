@@ -1,0 +1,123 @@
+#include "app/grid.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "potential/series.hpp"
+#include "reference_libm.hpp"
+
+namespace potential {
+namespace {
+
+class SampledGrid : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sample_potential(grid); }
+  static Grid grid;
+};
+
+Grid SampledGrid::grid;
+
+TEST_F(SampledGrid, CoordinatesStepByAHundredthAndStopShortOfTheEdge) {
+  EXPECT_EQ(grid.x[1], 0.0099999998f);
+  EXPECT_EQ(grid.y[1], 0.0099999998f);
+  EXPECT_EQ(grid.x[0], 0.0f);
+  EXPECT_EQ(grid.x[50], 0.5f);
+  EXPECT_EQ(grid.x[99], 0.98999995f);
+  EXPECT_EQ(grid.y[99], 0.98999995f);
+}
+
+TEST_F(SampledGrid, CentreIsAQuarterOfTheEdgeValue) {
+  EXPECT_FLOAT_EQ(grid.V[50][50], 2.5f);
+}
+
+TEST_F(SampledGrid, CellsNeverComputedHoldZero) {
+  for (int k = 0; k < 100; ++k) {
+    SCOPED_TRACE(::testing::Message() << "k = " << k);
+    EXPECT_EQ(grid.V[0][k], 0.0f);   // row 0, on the edge x = 0
+    EXPECT_EQ(grid.V[99][k], 0.0f);  // row 99, at x = 0.99
+    EXPECT_EQ(grid.V[k][99], 0.0f);  // column 99, at y = 0.99
+  }
+}
+
+TEST_F(SampledGrid, EdgeYZeroHoldsTenInRowsOneTo98) {
+  for (int i = 1; i < 99; ++i) {
+    EXPECT_EQ(grid.V[i][0], 10.0f) << "i = " << i;
+  }
+  EXPECT_EQ(grid.V[0][0], 0.0f);
+  EXPECT_EQ(grid.V[99][0], 0.0f);
+}
+
+struct CellCase {
+  int i;
+  int j;
+  float value;
+  float tolerance;
+};
+
+TEST_F(SampledGrid, InteriorCellsHoldTheSeries) {
+  const CellCase cases[] = {
+      {50, 1, 9.7958f, 5e-5f},    // y = 0.0099999998: all 50 terms
+      {1, 50, 0.08344f, 5e-6f},   // next to the cold edge x = 0
+      {2, 50, 0.16677f, 5e-6f},   // x = 0.02 ...
+      {98, 50, 0.16677f, 5e-6f},  // ... and its mirror x = 0.98
+      {49, 50, 2.49891f, 5e-6f}, {51, 50, 2.49891f, 5e-6f},
+  };
+  for (const CellCase& c : cases) {
+    EXPECT_NEAR(grid.V[c.i][c.j], c.value, c.tolerance) << "V[" << c.i << "][" << c.j << "]";
+  }
+}
+
+// Rows i and 100 - i lie mirror-symmetric about x = 0.5. Row 99, the mirror
+// of row 1, is never computed and keeps 0.0.
+TEST_F(SampledGrid, RowsMirrorAboutTheMidline) {
+  for (int i = 2; i < 99; ++i) {
+    for (int j = 0; j < 100; ++j) {
+      ASSERT_NEAR(grid.V[i][j], grid.V[100 - i][j], 1e-5f) << "i = " << i << ", j = " << j;
+    }
+  }
+  EXPECT_GT(grid.V[1][50], 0.08f);
+  EXPECT_EQ(grid.V[99][50], 0.0f);
+}
+
+// Near the hot edge no term is negligible, so the series runs to n = 99;
+// further in the stopping test fires sooner.
+TEST_F(SampledGrid, TermCountsAlongTheMidline) {
+  for (int j = 1; j <= 13; ++j) {
+    EXPECT_EQ(Va_with_term_count(grid.x[50], grid.y[j]).terms, 50) << "j = " << j;
+  }
+  EXPECT_EQ(Va_with_term_count(grid.x[50], grid.y[14]).terms, 49);
+  EXPECT_EQ(Va_with_term_count(grid.x[50], grid.y[50]).terms, 15);
+  EXPECT_EQ(Va_with_term_count(grid.x[50], grid.y[98]).terms, 9);
+}
+
+// FNV-1a over the bit patterns of all 10 000 cells, in index order.
+std::uint64_t digest(const Grid& grid) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const auto& row : grid.V) {
+    for (float value : row) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &value, sizeof bits);
+      for (int byte = 0; byte < 4; ++byte) {
+        hash ^= (bits >> (8 * byte)) & 0xffu;
+        hash *= 1099511628211ull;
+      }
+    }
+  }
+  return hash;
+}
+
+// Every cell to the last bit, as recorded with the reference libm: catches a
+// cell sampled at the wrong point, stored at the wrong index or left unset,
+// and any change to the series large enough to survive rounding to float.
+TEST_F(SampledGrid, BitExactOnReferenceLibm) {
+  if (!test_support::on_reference_libm()) {
+    GTEST_SKIP() << "the grid digest is recorded for glibc 2.36 on x86-64";
+  }
+  EXPECT_EQ(digest(grid), 0x4ca38c07298d5019ull);
+}
+
+}  // namespace
+}  // namespace potential
