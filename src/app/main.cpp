@@ -1,8 +1,14 @@
-#include "app/grid.hpp"
+#include <iostream>
 
-// The command line is accepted and ignored: the program has no options.
+#include "app/grid.hpp"
+#include "app/profiles.hpp"
+#include "app/xy_graph_popup.hpp"
+
+// Samples the potential on the grid, shows its two profiles one after the
+// other, and ends with 0 when both were shown, 1 otherwise. The command line
+// is accepted and ignored: the program has no options.
 int main() {
   potential::Grid grid;
   potential::sample_potential(grid);
-  return 0;
+  return potential::show_profiles(grid, potential::XYGraphPopup, std::cerr);
 }

@@ -1,0 +1,24 @@
+#include "app/graph_popup_status.hpp"
+
+namespace potential {
+
+const char* describe_graph_popup_status(int status) {
+  switch (status) {
+    case graph_popup_shown:
+      return "shown";
+    case graph_popup_null_argument:
+      return "the title or a data array is missing";
+    case graph_popup_no_points:
+      return "there are no points to draw";
+    case graph_popup_unknown_data_type:
+      return "the data are not of a type the graph can draw";
+    case graph_popup_no_display:
+      return "no graphical display could be reached";
+    case graph_popup_output_failed:
+      return "the graph could not be written out";
+    default:
+      return "the graph popup failed";
+  }
+}
+
+}  // namespace potential

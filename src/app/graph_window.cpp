@@ -1,0 +1,220 @@
+#include "app/graph_window.hpp"
+
+#include <qcustomplot.h>
+
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+#include "app/plot_range.hpp"
+#include "app/sample_text.hpp"
+
+namespace potential {
+
+namespace {
+
+const QColor curve_colour(31, 119, 180);
+const QColor marker_colour(214, 39, 40);
+const QColor grid_colour(226, 226, 226);
+
+// Room around the data, as a fraction of its extent on each axis.
+constexpr double axis_margin = 0.05;
+
+const char* const controls_text =
+    "Hover: values  ·  Wheel: zoom  ·  Drag: pan  ·  Double-click or R: fit  ·  "
+    "Ctrl+C: copy  ·  Ctrl+S: save  ·  Esc: close";
+
+void style_axis(QCPAxis* axis) {
+  axis->grid()->setPen(QPen(grid_colour, 1, Qt::SolidLine));
+  axis->grid()->setZeroLinePen(QPen(grid_colour.darker(115), 1, Qt::SolidLine));
+  axis->grid()->setSubGridVisible(false);
+  axis->setTickLengthOut(3);
+}
+
+}  // namespace
+
+GraphWindow::GraphWindow(const QString& title, std::span<const double> x, std::span<const double> y,
+                         QWidget* parent)
+    : QDialog(parent), x_(x.begin(), x.end()), y_(y.begin(), y.end()), title_(title) {
+  setWindowTitle(title);
+  setModal(true);
+  setSizeGripEnabled(true);
+  // Device-independent pixels: Qt scales them by the screen's factor.
+  resize(720, 520);
+  setMinimumSize(360, 260);
+
+  buildPlot(title);
+  buildControls();
+  fitToData();
+  showControls();
+}
+
+void GraphWindow::buildPlot(const QString& title) {
+  plot_ = new QCustomPlot(this);
+  plot_->setMouseTracking(true);
+  plot_->installEventFilter(this);
+  plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+
+  // The title stands above the plot as well, so saved images carry it.
+  plot_->plotLayout()->insertRow(0);
+  QFont title_font = font();
+  title_font.setPointSizeF(title_font.pointSizeF() * 1.3);
+  title_font.setBold(true);
+  plot_->plotLayout()->addElement(0, 0, new QCPTextElement(plot_, title, title_font));
+
+  style_axis(plot_->xAxis);
+  style_axis(plot_->yAxis);
+
+  // A QCPCurve joins its points in the order given; a QCPGraph would sort
+  // them by x.
+  curve_ = new QCPCurve(plot_->xAxis, plot_->yAxis);
+  curve_->setData(x_, y_);
+  curve_->setPen(QPen(curve_colour, 1.6));
+  curve_->setScatterStyle(
+      QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(curve_colour, 1.2), QBrush(Qt::white), 5));
+
+  marker_ = new QCPItemTracer(plot_);
+  marker_->setStyle(QCPItemTracer::tsCircle);
+  marker_->setPen(QPen(marker_colour, 2));
+  marker_->setBrush(Qt::NoBrush);
+  marker_->setSize(12);
+  marker_->setVisible(false);
+
+  connect(plot_, &QCustomPlot::mouseMove, this, &GraphWindow::followMouse);
+  connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { fitToData(); });
+}
+
+void GraphWindow::buildControls() {
+  status_ = new QLabel(this);
+  status_->setTextFormat(Qt::PlainText);
+  status_->setContentsMargins(6, 2, 6, 2);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* copy = buttons->addButton(tr("Copy points"), QDialogButtonBox::ActionRole);
+  QPushButton* save = buttons->addButton(tr("Save image…"), QDialogButtonBox::ActionRole);
+  QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::RejectRole);
+  copy->setAutoDefault(false);
+  save->setAutoDefault(false);
+  close->setDefault(true);
+  connect(copy, &QPushButton::clicked, this, &GraphWindow::copyPoints);
+  connect(save, &QPushButton::clicked, this, &GraphWindow::askAndSaveImage);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  new QShortcut(QKeySequence::Copy, this, [this] { copyPoints(); });
+  new QShortcut(QKeySequence::Save, this, [this] { askAndSaveImage(); });
+  new QShortcut(QKeySequence(Qt::Key_R), this, [this] { fitToData(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(4);
+  layout->addWidget(plot_, 1);
+  layout->addWidget(status_);
+  layout->addWidget(buttons);
+}
+
+QString GraphWindow::statusText() const {
+  return status_->text();
+}
+
+void GraphWindow::showControls() {
+  marker_->setVisible(false);
+  status_->setText(QString::fromUtf8(controls_text));
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+int GraphWindow::nearestSample(const QPointF& position) const {
+  int nearest = -1;
+  double nearest_distance = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < x_.size(); ++i) {
+    const double dx = plot_->xAxis->coordToPixel(x_[i]) - position.x();
+    const double dy = plot_->yAxis->coordToPixel(y_[i]) - position.y();
+    const double distance = dx * dx + dy * dy;
+    if (std::isfinite(distance) && distance < nearest_distance) {
+      nearest = i;
+      nearest_distance = distance;
+    }
+  }
+  return nearest;
+}
+
+void GraphWindow::showSample(int index) {
+  if (index < 0 || index >= x_.size()) {
+    showControls();
+    return;
+  }
+  marker_->position->setCoords(x_[index], y_[index]);
+  marker_->setVisible(true);
+  status_->setText(QString::fromStdString(sample_readout(index, x_[index], y_[index])));
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void GraphWindow::followMouse(QMouseEvent* event) {
+  showSample(nearestSample(event->position()));
+}
+
+bool GraphWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == plot_ && event->type() == QEvent::Leave) {
+    showControls();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+QString GraphWindow::pointsText() const {
+  return QString::fromStdString(points_as_text(std::span<const double>(x_.data(), x_.size()),
+                                               std::span<const double>(y_.data(), y_.size())));
+}
+
+void GraphWindow::copyPoints() {
+  QGuiApplication::clipboard()->setText(pointsText());
+  status_->setText(tr("Copied %1 points to the clipboard: one line per point, x and y "
+                      "separated by a tab.")
+                       .arg(x_.size()));
+}
+
+bool GraphWindow::saveImage(const QString& path) {
+  const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+  marker_->setVisible(false);
+  // The PNG at twice the window's resolution, so it stays sharp in documents.
+  const bool saved = pdf ? plot_->savePdf(path) : plot_->savePng(path, 0, 0, 2.0);
+  status_->setText(saved ? tr("Saved %1").arg(QDir::toNativeSeparators(path))
+                         : tr("Could not save %1").arg(QDir::toNativeSeparators(path)));
+  return saved;
+}
+
+void GraphWindow::askAndSaveImage() {
+  const QString png_filter = tr("PNG image (*.png)");
+  const QString pdf_filter = tr("PDF document (*.pdf)");
+  QString chosen_filter = png_filter;
+  QString path =
+      QFileDialog::getSaveFileName(this, tr("Save graph"), QDir::home().filePath(title_ + ".png"),
+                                   png_filter + ";;" + pdf_filter, &chosen_filter);
+  if (path.isEmpty()) {
+    return;
+  }
+  if (QFileInfo(path).suffix().isEmpty()) {
+    path += chosen_filter == pdf_filter ? ".pdf" : ".png";
+  }
+  saveImage(path);
+}
+
+void GraphWindow::fitToData() {
+  const PlotRange x_range =
+      padded_range(std::span<const double>(x_.data(), x_.size()), axis_margin);
+  const PlotRange y_range =
+      padded_range(std::span<const double>(y_.data(), y_.size()), axis_margin);
+  plot_->xAxis->setRange(x_range.lower, x_range.upper);
+  plot_->yAxis->setRange(y_range.lower, y_range.upper);
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+}  // namespace potential

@@ -1,0 +1,95 @@
+"""A private X server (Xvfb) for end-to-end tests, with an optional window
+manager, and the helpers the tests use to act like a user."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+def wait_until(predicate, timeout, interval=0.05):
+    """Polls predicate until it returns a true value or timeout seconds pass;
+    returns the last value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
+class XSession:
+    """Xvfb on a free display number, chosen by the server itself."""
+
+    def __init__(self, window_manager=True, size="1280x800x24"):
+        self.window_manager = window_manager
+        self.size = size
+        self.server = None
+        self.manager = None
+        self.display = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()  # written once the server accepts clients
+        if not number:
+            self.server.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number
+        if self.window_manager:
+            self._start_window_manager()
+        return self
+
+    def _start_window_manager(self):
+        self.config_home = tempfile.mkdtemp(prefix="openbox-")
+        env = self.env()
+        env["XDG_CONFIG_HOME"] = self.config_home
+        self.manager = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        ready = wait_until(lambda: self.run(["wmctrl", "-m"]).returncode == 0, timeout=10)
+        if not ready:
+            raise RuntimeError("openbox did not start")
+
+    def __exit__(self, *exc):
+        for process in (self.manager, self.server):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.window_manager:
+            shutil.rmtree(self.config_home, ignore_errors=True)
+
+    def kill_server(self):
+        """Ends the X server abruptly, as a crash or a lost session would."""
+        self.server.send_signal(signal.SIGKILL)
+        self.server.wait()
+
+    def env(self, **extra):
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY",)}
+        env["DISPLAY"] = self.display
+        env.update(extra)
+        return env
+
+    def run(self, command):
+        return subprocess.run(command, env=self.env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True)
+
+    def visible_windows(self, title):
+        """Ids of the mapped windows whose title is exactly title."""
+        result = self.run(["xdotool", "search", "--onlyvisible", "--name",
+                           "^" + title + "$"])
+        return [int(line) for line in result.stdout.split()]
+
+    def screenshot(self, path, window=None):
+        target = "root" if window is None else str(window)
+        self.run(["import", "-window", target, path])

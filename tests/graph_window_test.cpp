@@ -1,0 +1,184 @@
+// The graph window without a display: Qt's offscreen platform, and without
+// entering the window's modal loop.
+#include "app/graph_window.hpp"
+
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <vector>
+
+#include "app/xy_graph_popup.hpp"
+
+namespace potential {
+namespace {
+
+// Not sorted by x, and with a point that doubles back: array order and x
+// order differ.
+const std::vector<double> unsorted_x = {0.3, 0.1, 0.2, -0.5, 0.1};
+const std::vector<double> unsorted_y = {1.0, 4.0, 2.0, 0.5, 3.0};
+
+class GraphWindowTest : public ::testing::Test {
+ protected:
+  GraphWindowTest() : window("V tegen x", unsorted_x, unsorted_y) {}
+
+  void SetUp() override {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.plot()->replot();  // lays the axes out, so pixels map to data
+  }
+
+  // Moves the mouse over the plot to a pixel offset from a sample.
+  void hoverNear(int sample, double dx, double dy) {
+    QCustomPlot* plot = window.plot();
+    const QPointF at(plot->xAxis->coordToPixel(unsorted_x[sample]) + dx,
+                     plot->yAxis->coordToPixel(unsorted_y[sample]) + dy);
+    QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+  }
+
+  GraphWindow window;
+};
+
+TEST_F(GraphWindowTest, TitleIsTheWindowTitleAndStandsAboveThePlot) {
+  EXPECT_EQ(window.windowTitle(), "V tegen x");
+  auto* title = qobject_cast<QCPTextElement*>(window.plot()->plotLayout()->element(0, 0));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "V tegen x");
+}
+
+TEST_F(GraphWindowTest, CurveJoinsThePointsInArrayOrder) {
+  QCPCurve* curve = window.curve();
+  ASSERT_EQ(curve->dataCount(), static_cast<int>(unsorted_x.size()));
+  int i = 0;
+  for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point) {
+    EXPECT_EQ(point->key, unsorted_x[i]) << "point " << i;
+    EXPECT_EQ(point->value, unsorted_y[i]) << "point " << i;
+    ++i;
+  }
+  EXPECT_NE(curve->scatterStyle().shape(), QCPScatterStyle::ssNone);  // samples marked
+}
+
+TEST_F(GraphWindowTest, AxesHoldAllTheDataWithAMargin) {
+  const QCPRange x = window.plot()->xAxis->range();
+  const QCPRange y = window.plot()->yAxis->range();
+  EXPECT_LT(x.lower, -0.5);
+  EXPECT_GT(x.upper, 0.3);
+  EXPECT_LT(y.lower, 0.5);
+  EXPECT_GT(y.upper, 4.0);
+  EXPECT_LT(x.size(), 0.8 * 1.2);  // a margin, not a loose fit
+}
+
+TEST_F(GraphWindowTest, HoveringReadsOutTheNearestSample) {
+  EXPECT_TRUE(window.statusText().contains("Ctrl+C"));  // at rest: the controls
+  hoverNear(2, 4, -3);
+  EXPECT_EQ(window.statusText(), "i = 2   x = 0.2   y = 2");
+  hoverNear(4, -2, 2);  // shares its x with sample 1: the nearest on screen wins
+  EXPECT_EQ(window.statusText(), "i = 4   x = 0.1   y = 3");
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(window.plot(), &leave);
+  EXPECT_TRUE(window.statusText().contains("Ctrl+C"));
+}
+
+TEST_F(GraphWindowTest, CtrlCCopiesThePointsAsText) {
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "0.3\t1\n0.1\t4\n0.2\t2\n-0.5\t0.5\n0.1\t3\n");
+}
+
+TEST_F(GraphWindowTest, DoubleClickAndRFitTheViewAgain) {
+  const QCPRange fitted = window.plot()->xAxis->range();
+  window.plot()->xAxis->setRange(10, 20);
+  QTest::keyClick(&window, Qt::Key_R);
+  EXPECT_EQ(window.plot()->xAxis->range(), fitted);
+
+  window.plot()->yAxis->setRange(-7, -6);
+  const QPoint centre = window.plot()->rect().center();
+  QMouseEvent click(QEvent::MouseButtonDblClick, centre, window.plot()->mapToGlobal(centre),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.plot(), &click);
+  EXPECT_GT(window.plot()->yAxis->range().upper, 4.0);
+}
+
+TEST_F(GraphWindowTest, SavesPngAndPdf) {
+  QTemporaryDir directory;
+  ASSERT_TRUE(directory.isValid());
+  struct Format {
+    const char* name;
+    QByteArray magic;
+  };
+  for (const Format& format : {Format{"graph.png", "\x89PNG"}, Format{"graph.pdf", "%PDF"}}) {
+    const QString path = directory.filePath(format.name);
+    EXPECT_TRUE(window.saveImage(path)) << format.name;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << format.name;
+    EXPECT_TRUE(file.read(4).startsWith(format.magic)) << format.name;
+  }
+  EXPECT_FALSE(window.saveImage(directory.filePath("missing/folder/graph.png")));
+  EXPECT_TRUE(window.statusText().startsWith("Could not save"));
+}
+
+TEST_F(GraphWindowTest, EscapeAndTheCloseButtonDismissIt) {
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+
+  window.show();
+  QPushButton* close = nullptr;
+  for (QPushButton* button : window.findChildren<QPushButton*>()) {
+    if (button->text() == "Close") {
+      close = button;
+    }
+  }
+  ASSERT_NE(close, nullptr);
+  close->click();
+  EXPECT_FALSE(window.isVisible());
+}
+
+struct BadCall {
+  const char* title;
+  const void* x;
+  const void* y;
+  int number_of_points;
+  int x_data_type;
+  int y_data_type;
+  int status;
+};
+
+// Refused before any window or toolkit: these hold without a display.
+TEST(XYGraphPopupArguments, BadCallsReturnANegativeStatus) {
+  const double x[2] = {0.0, 1.0};
+  const double y[2] = {1.0, 0.0};
+  const int d = graph_data_double;
+  const BadCall calls[] = {
+      {nullptr, x, y, 2, d, d, graph_popup_null_argument},
+      {"t", nullptr, y, 2, d, d, graph_popup_null_argument},
+      {"t", x, nullptr, 2, d, d, graph_popup_null_argument},
+      {"t", x, y, 0, d, d, graph_popup_no_points},
+      {"t", x, y, -5, d, d, graph_popup_no_points},
+      {"t", x, y, 2, 3, d, graph_popup_unknown_data_type},
+      {"t", x, y, 2, d, 0, graph_popup_unknown_data_type},
+  };
+  for (const BadCall& c : calls) {
+    EXPECT_EQ(XYGraphPopup(c.title, c.x, c.y, c.number_of_points, c.x_data_type, c.y_data_type),
+              c.status);
+  }
+}
+
+}  // namespace
+}  // namespace potential
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
