@@ -130,9 +130,9 @@ struct FailureCase {
 TEST(ProfileDisplay, AFailedPopupDoesNotStopTheSecondButFailsTheRun) {
   const FailureCase cases[] = {
       {{0, 0}, 0, {}},
-      {{graph_popup_no_display, 0}, 1, {"graph 1 of 2"}},
+      {{graph_popup_output_failed, 0}, 1, {"graph 1 of 2"}},
       {{0, graph_popup_output_failed}, 1, {"graph 2 of 2"}},
-      {{graph_popup_no_display, graph_popup_no_display}, 1, {"graph 1 of 2", "graph 2 of 2"}},
+      {{graph_popup_output_failed, graph_popup_output_failed}, 1, {"graph 1 of 2", "graph 2 of 2"}},
       {{-99, 0}, 1, {"graph 1 of 2"}},  // a status it does not know is still a failure
   };
   const Grid grid = labelled_grid();

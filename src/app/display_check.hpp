@@ -25,12 +25,15 @@ class DisplayCheck {
   bool reachable() const { return problem_.empty(); }
   // What is missing, when the display is not reachable.
   const std::string& problem() const { return problem_; }
+  // Whether DISPLAY or WAYLAND_DISPLAY names a display at all.
+  bool requested() const { return requested_; }
   void close_probe();
 
  private:
-  DisplayCheck(std::string problem, xcb_connection_t* probe);
+  DisplayCheck(std::string problem, bool requested, xcb_connection_t* probe);
 
   std::string problem_;
+  bool requested_;
   xcb_connection_t* probe_;
 };
 

@@ -12,10 +12,8 @@ const char* describe_graph_popup_status(int status) {
       return "there are no points to draw";
     case graph_popup_unknown_data_type:
       return "the data are not of a type the graph can draw";
-    case graph_popup_no_display:
-      return "no graphical display could be reached";
     case graph_popup_output_failed:
-      return "the graph could not be written out";
+      return "the graph could not be written to standard output";
     default:
       return "the graph popup failed";
   }

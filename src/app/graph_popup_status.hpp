@@ -13,8 +13,7 @@ enum GraphPopupStatus : int {
   graph_popup_null_argument = -1,
   graph_popup_no_points = -2,
   graph_popup_unknown_data_type = -3,
-  graph_popup_no_display = -4,
-  graph_popup_output_failed = -5,
+  graph_popup_output_failed = -4,
 };
 
 // A short explanation of a status, for the line the program writes when a

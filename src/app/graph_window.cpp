@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "app/plot_range.hpp"
+#include "app/round_ticks.hpp"
 #include "app/sample_text.hpp"
 
 namespace potential {
@@ -34,7 +35,17 @@ const char* const controls_text =
     "Hover: values  ·  Wheel: zoom  ·  Drag: pan  ·  Double-click or R: fit  ·  "
     "Ctrl+C: copy  ·  Ctrl+S: save  ·  Esc: close";
 
+// Ticks at the same round values as the text graph's: steps of 1, 2 or 5
+// times a power of ten, at most eight ticks along an axis.
+class RoundTicker : public QCPAxisTicker {
+ protected:
+  double getTickStep(const QCPRange& range) override {
+    return round_tick_step(range.lower, range.upper, 8);
+  }
+};
+
 void style_axis(QCPAxis* axis) {
+  axis->setTicker(QSharedPointer<RoundTicker>::create());
   axis->grid()->setPen(QPen(grid_colour, 1, Qt::SolidLine));
   axis->grid()->setZeroLinePen(QPen(grid_colour.darker(115), 1, Qt::SolidLine));
   axis->grid()->setSubGridVisible(false);

@@ -4,26 +4,35 @@
 #include <span>
 
 #include "app/display_check.hpp"
+#include "app/terminal_popup.hpp"
 #include "app/window_popup.hpp"
 
 namespace potential {
 
 namespace {
 
-// Whether there is a display is decided once, at the first popup, before
-// the toolkit starts: Qt would abort the process without one.
-bool display_reachable() {
-  static const bool reachable = [] {
+enum class Realisation { window, terminal };
+
+// Where the graphs go is decided once, at the first popup, before the
+// toolkit starts (Qt would abort the process without a display): a window
+// when an X display can be reached, the terminal otherwise.
+Realisation realisation() {
+  static const Realisation chosen = [] {
     DisplayCheck check = DisplayCheck::run();
     if (!check.reachable()) {
-      std::fprintf(stderr, "potential: %s\n", check.problem().c_str());
-      return false;
+      // Said only when a display was asked for; without one, text is the
+      // expected output.
+      if (check.requested()) {
+        std::fprintf(stderr, "potential: %s; drawing the graphs as text\n",
+                     check.problem().c_str());
+      }
+      return Realisation::terminal;
     }
     start_window_toolkit();
     check.close_probe();
-    return true;
+    return Realisation::window;
   }();
-  return reachable;
+  return chosen;
 }
 
 }  // namespace
@@ -43,10 +52,10 @@ int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
   const std::span<const double> x(static_cast<const double*>(x_values), count);
   const std::span<const double> y(static_cast<const double*>(y_values), count);
 
-  if (!display_reachable()) {
-    return graph_popup_no_display;
+  if (realisation() == Realisation::window) {
+    return show_in_window(title, x, y);
   }
-  return show_in_window(title, x, y);
+  return show_in_terminal(title, x, y);
 }
 
 }  // namespace potential

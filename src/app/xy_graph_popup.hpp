@@ -8,10 +8,12 @@ namespace potential {
 // order, and returns once the user has dismissed it. Both arrays must hold
 // doubles (data-type code graph_data_double).
 //
-// Returns graph_popup_shown (0) after the graph was shown and dismissed, and
-// a negative GraphPopupStatus, without showing anything, for a null title or
-// array, fewer than one point, a data type other than double, or no
-// reachable graphical display.
+// The graph is a window when an X display can be reached, and text on
+// standard output otherwise (see show_in_terminal). Returns
+// graph_popup_shown (0) once the graph was shown and dismissed; a negative
+// GraphPopupStatus, without showing anything, for a null title or array,
+// fewer than one point or a data type other than double; and
+// graph_popup_output_failed when the text could not be written.
 int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
                  int number_of_points, int x_data_type, int y_data_type);
 

@@ -4,7 +4,6 @@ one after the other, each dismissed the way a user would."""
 import os
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -12,10 +11,6 @@ from x_session import XSession, wait_until  # noqa: E402
 
 PROGRAM = None
 TITLE = "V tegen x"
-
-
-def without_display():
-    return {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
 
 
 class WindowSession(unittest.TestCase):
@@ -72,29 +67,6 @@ class WindowSession(unittest.TestCase):
             except subprocess.TimeoutExpired:
                 self.fail("the program hung after its X server went away")
             self.assertNotEqual(status, 0)
-
-
-class NoDisplay(unittest.TestCase):
-    def run_program(self, env):
-        started = time.monotonic()
-        result = subprocess.run([PROGRAM], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                timeout=10)
-        return result, time.monotonic() - started
-
-    def test_unset_display_fails_quickly_with_a_clear_message(self):
-        result, elapsed = self.run_program(without_display())
-        self.assertEqual(result.returncode, 1, result.stderr)  # not SIGABRT (-6)
-        self.assertIn("DISPLAY", result.stderr)
-        self.assertLess(elapsed, 1.0)
-
-    def test_unreachable_display_fails_quickly_with_a_clear_message(self):
-        env = without_display()
-        env["DISPLAY"] = ":%d" % (900 + os.getpid() % 90)  # nothing listens there
-        result, elapsed = self.run_program(env)
-        self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn("cannot connect to the X display", result.stderr)
-        self.assertLess(elapsed, 1.0)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace potential {
+
+// Tick marks at round values, shared by the window's axes and the text
+// graph's: the step is 1, 2 or 5 times a power of ten, the smallest such
+// step that puts at most `max_ticks` ticks in [lower, upper], and the ticks
+// are its multiples.
+double round_tick_step(double lower, double upper, int max_ticks);
+std::vector<double> round_ticks(double lower, double upper, int max_ticks);
+
+// A tick value as a label, with as many decimals as its step needs and no
+// trailing zeros: 0, 0.2, 1, 2.5, -10; very large or small values in
+// exponent form.
+std::string tick_label(double value, double step);
+
+}  // namespace potential

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace potential {
+
+// How the plot is drawn: Unicode braille cells of 2 × 4 dots each with
+// box-drawing axes, or plain ASCII (one '*' per cell) for terminals whose
+// character set is not UTF-8.
+enum class TextCharset { braille, ascii };
+
+// The graph as text: the title on a line of its own, then the plot, the
+// points joined in array order, with round y tick values at the left and
+// round x tick values under the x axis, both axes fitted to the data with
+// a small margin. Takes `height` lines (the plot keeps at least two rows)
+// and no line is wider than `width` columns. Every line ends in '\n'.
+std::string render_text_graph(std::string_view title, std::span<const double> x,
+                              std::span<const double> y, int width, int height,
+                              TextCharset charset);
+
+}  // namespace potential

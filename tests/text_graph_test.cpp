@@ -1,0 +1,192 @@
+#include "app/text_graph.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/round_ticks.hpp"
+#include "app/terminal_popup.hpp"
+
+namespace potential {
+namespace {
+
+struct DataSet {
+  const char* name;
+  std::vector<double> x;
+  std::vector<double> y;
+};
+
+DataSet straight_line() {
+  return {"line", {0, 1, 2, 3, 4}, {1, 3, 5, 7, 9}};
+}
+
+DataSet parabola() {
+  DataSet set{"parabola", {}, {}};
+  for (int i = 0; i <= 20; ++i) {
+    const double x = -2.0 + i * 0.2;
+    set.x.push_back(x);
+    set.y.push_back(x * x);
+  }
+  return set;
+}
+
+// A closed loop drawn in array order: right along the bottom, up to the
+// apex, back down to the start. Sorting by x would break it.
+DataSet unsorted_loop() {
+  return {"loop", {0, 4, 2, 0}, {0, 0, 3, 0}};
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int columns_of(const std::string& line) {
+  return static_cast<int>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return contents.str();
+}
+
+// Expected renderings at 40 × 14, kept in tests/golden. With
+// UPDATE_GOLDEN=1 in the environment the test writes them instead: look at
+// the new files before committing them.
+TEST(TextGraph, MatchesGoldenRenderings) {
+  const bool update = std::getenv("UPDATE_GOLDEN") != nullptr;
+  for (const DataSet& set : {straight_line(), parabola(), unsorted_loop()}) {
+    for (TextCharset charset : {TextCharset::braille, TextCharset::ascii}) {
+      const std::string name = std::string(set.name) +
+                               (charset == TextCharset::braille ? ".braille" : ".ascii") + ".txt";
+      SCOPED_TRACE(name);
+      const std::string path = std::string(GOLDEN_DIR) + "/" + name;
+      const std::string text = render_text_graph("V tegen x", set.x, set.y, 40, 14, charset);
+      if (update) {
+        std::ofstream(path, std::ios::binary) << text;
+      }
+      EXPECT_EQ(text, read_file(path)) << "rendered:\n" << text;
+    }
+  }
+}
+
+TEST(TextGraph, FitsTheGivenSizeWithTheTitleFirst) {
+  const DataSet set = parabola();
+  const int sizes[][2] = {{80, 24}, {40, 14}, {120, 40}, {20, 8}, {9, 5}, {3, 3}, {1, 1}};
+  for (TextCharset charset : {TextCharset::braille, TextCharset::ascii}) {
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
+      const std::vector<std::string> lines =
+          lines_of(render_text_graph("V tegen x", set.x, set.y, size[0], size[1], charset));
+      for (const std::string& line : lines) {
+        EXPECT_LE(columns_of(line), size[0]) << line;
+      }
+      if (size[1] >= 5) {
+        EXPECT_EQ(static_cast<int>(lines.size()), size[1]);
+      }
+      if (size[0] >= 9) {
+        EXPECT_NE(lines.front().find("V tegen x"), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(TextGraph, AsciiUsesOnlyAscii) {
+  const DataSet set = parabola();
+  const std::string text = render_text_graph("V tegen x", set.x, set.y, 60, 20, TextCharset::ascii);
+  EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+}
+
+TEST(TextGraph, GapsAndSinglePointsDoNotBreakIt) {
+  const double nan = std::nan("");
+  const std::vector<double> x = {0, 1, nan, 3, 4};
+  const std::vector<double> y = {0, 1, 2, nan, 4};
+  const std::string text = render_text_graph("gaps", x, y, 40, 12, TextCharset::ascii);
+  EXPECT_EQ(lines_of(text).size(), 12u);
+  const std::string single = render_text_graph(
+      "one", std::vector<double>{2.0}, std::vector<double>{5.0}, 40, 12, TextCharset::ascii);
+  EXPECT_EQ(std::count(single.begin(), single.end(), '*'), 1);
+}
+
+struct TickCase {
+  double lower;
+  double upper;
+  int max_ticks;
+  std::vector<double> ticks;
+};
+
+TEST(RoundTicks, OneTwoOrFiveTimesAPowerOfTen) {
+  const TickCase cases[] = {
+      {-0.05, 1.04, 8, {0, 0.2, 0.4, 0.6, 0.8, 1}},
+      {-0.125, 2.625, 8, {0, 0.5, 1, 1.5, 2, 2.5}},
+      {-0.5, 10.5, 8, {0, 2, 4, 6, 8, 10}},
+      {-0.5, 10.5, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+      {3.25, 3.9, 4, {3.4, 3.6, 3.8}},
+      {-250, 130, 5, {-200, -100, 0, 100}},
+      {1e-9, 5e-9, 3, {2e-9, 4e-9}},
+      {1, 1, 5, {}},  // no span, no ticks
+  };
+  for (const TickCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "[" << c.lower << ", " << c.upper << "]");
+    const std::vector<double> ticks = round_ticks(c.lower, c.upper, c.max_ticks);
+    ASSERT_EQ(ticks.size(), c.ticks.size());
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+      EXPECT_NEAR(ticks[k], c.ticks[k], 1e-12 * std::max(1.0, std::fabs(c.ticks[k])));
+    }
+  }
+}
+
+TEST(RoundTicks, LabelsCarryTheDecimalsOfTheirStep) {
+  EXPECT_EQ(tick_label(0.6000000000000001, 0.2), "0.6");
+  EXPECT_EQ(tick_label(1.0, 0.2), "1");
+  EXPECT_EQ(tick_label(2.5, 0.5), "2.5");
+  EXPECT_EQ(tick_label(-1e-17, 0.2), "0");
+  EXPECT_EQ(tick_label(-200, 100), "-200");
+  EXPECT_EQ(tick_label(4e-9, 2e-9), "4e-09");
+}
+
+TEST(TerminalCharset, BrailleOnlyWhenTheLocaleNamesUtf8) {
+  struct Case {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    TextCharset charset;
+  };
+  const TextCharset braille = TextCharset::braille;
+  const TextCharset ascii = TextCharset::ascii;
+  const Case cases[] = {
+      {nullptr, nullptr, "C.UTF-8", braille},
+      {nullptr, nullptr, "en_GB.utf8", braille},
+      {nullptr, nullptr, "nl_NL.UTF-8@euro", braille},
+      {nullptr, nullptr, "C", ascii},
+      {nullptr, nullptr, "POSIX", ascii},
+      {nullptr, nullptr, "de_DE.ISO-8859-1", ascii},
+      {nullptr, nullptr, nullptr, ascii},
+      {"C", nullptr, "en_US.UTF-8", ascii},  // LC_ALL wins
+      {"", "C.UTF-8", "C", braille},         // an empty setting counts as unset
+      {nullptr, "C", "en_US.UTF-8", ascii},  // LC_CTYPE before LANG
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(charset_for_locale(c.lc_all, c.lc_ctype, c.lang), c.charset)
+        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
+}
+
+}  // namespace
+}  // namespace potential
