@@ -33,7 +33,7 @@ class WithoutATerminal(unittest.TestCase):
             for descriptor in close:
                 os.close(descriptor)
         started = time.monotonic()
-        result = subprocess.run([PROGRAM], env=env, stdin=stdin, stdout=subprocess.PIPE,
+        result = subprocess.run([PROGRAM, "--ignored", "arguments"], env=env, stdin=stdin, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, preexec_fn=close_descriptors,
                                 timeout=10)
         return result, time.monotonic() - started

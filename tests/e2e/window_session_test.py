@@ -15,7 +15,10 @@ TITLE = "V tegen x"
 
 class WindowSession(unittest.TestCase):
     def start(self, session):
-        process = subprocess.Popen([PROGRAM], env=session.env(), stdin=subprocess.DEVNULL,
+        # The command line is ignored: were the toolkit to read it, these
+        # would hide the window on Qt's offscreen platform.
+        process = subprocess.Popen([PROGRAM, "-platform", "offscreen", "--help"],
+                                   env=session.env(), stdin=subprocess.DEVNULL,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         def stop():
             if process.poll() is None:
@@ -40,6 +43,17 @@ class WindowSession(unittest.TestCase):
             process = self.start(session)
 
             first = self.wait_for_one_window(session, process)
+            # Ctrl+C puts the points on the X clipboard, which the window
+            # serves while it is open.
+            session.run(["xdotool", "windowactivate", "--sync", str(first)])
+            session.run(["xdotool", "key", "--clearmodifiers", "ctrl+c"])
+            copied = wait_until(lambda: session.run(
+                ["xclip", "-o", "-selection", "clipboard"]).stdout, timeout=5)
+            lines = copied.splitlines()
+            self.assertEqual(len(lines), 100, copied)
+            self.assertEqual(lines[0], "0\t0")
+            self.assertEqual(lines[50], "0.5\t2.5")
+
             # A close request, as the title bar's close button sends it.
             session.run(["wmctrl", "-F", "-c", TITLE])
             second = self.wait_for_one_window(session, process, other_than=(first,))
