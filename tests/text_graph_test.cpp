@@ -143,7 +143,7 @@ TEST(RoundTicks, OneTwoOrFiveTimesAPowerOfTen) {
   };
   for (const TickCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << "[" << c.lower << ", " << c.upper << "]");
-    const std::vector<double> ticks = round_ticks(c.lower, c.upper, c.max_ticks);
+    const std::vector<double> ticks = round_ticks(c.lower, c.upper, c.max_ticks).values;
     ASSERT_EQ(ticks.size(), c.ticks.size());
     for (std::size_t k = 0; k < ticks.size(); ++k) {
       EXPECT_NEAR(ticks[k], c.ticks[k], 1e-12 * std::max(1.0, std::fabs(c.ticks[k])));

@@ -28,9 +28,6 @@ const QColor curve_colour(31, 119, 180);
 const QColor marker_colour(214, 39, 40);
 const QColor grid_colour(226, 226, 226);
 
-// Room around the data, as a fraction of its extent on each axis.
-constexpr double axis_margin = 0.05;
-
 const char* const controls_text =
     "Hover: values  ·  Wheel: zoom  ·  Drag: pan  ·  Double-click or R: fit  ·  "
     "Ctrl+C: copy  ·  Ctrl+S: save  ·  Esc: close";

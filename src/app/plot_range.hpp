@@ -4,6 +4,10 @@
 
 namespace potential {
 
+// Room around the data on each axis, as a fraction of its extent: the same
+// for the graph window and the text graph.
+inline constexpr double axis_margin = 0.05;
+
 struct PlotRange {
   double lower;
   double upper;

@@ -34,15 +34,14 @@ double round_tick_step(double lower, double upper, int max_ticks) {
   }
 }
 
-std::vector<double> round_ticks(double lower, double upper, int max_ticks) {
-  std::vector<double> ticks;
+RoundTicks round_ticks(double lower, double upper, int max_ticks) {
+  RoundTicks ticks{round_tick_step(lower, upper, max_ticks), {}};
   if (!(upper > lower) || !std::isfinite(upper - lower)) {
     return ticks;
   }
-  const double step = round_tick_step(lower, upper, max_ticks);
   // Multiples of the step, not a running sum, so that errors do not build up.
-  for (double n = std::ceil(lower / step); n <= std::floor(upper / step); n += 1.0) {
-    ticks.push_back(n * step);
+  for (double n = std::ceil(lower / ticks.step); n <= std::floor(upper / ticks.step); n += 1.0) {
+    ticks.values.push_back(n * ticks.step);
   }
   return ticks;
 }

@@ -10,7 +10,12 @@ namespace potential {
 // step that puts at most `max_ticks` ticks in [lower, upper], and the ticks
 // are its multiples.
 double round_tick_step(double lower, double upper, int max_ticks);
-std::vector<double> round_ticks(double lower, double upper, int max_ticks);
+
+struct RoundTicks {
+  double step;
+  std::vector<double> values;  // empty when [lower, upper] has no extent
+};
+RoundTicks round_ticks(double lower, double upper, int max_ticks);
 
 // A tick value as a label, with as many decimals as its step needs and no
 // trailing zeros: 0, 0.2, 1, 2.5, -10; very large or small values in
