@@ -1,8 +1,8 @@
 #include <iostream>
 
+#include "app/graph_popup/xy_graph_popup.hpp"
 #include "app/grid.hpp"
 #include "app/profiles.hpp"
-#include "app/xy_graph_popup.hpp"
 
 // Samples the potential on the grid, shows its two profiles one after the
 // other, and ends with 0 when both were shown, 1 otherwise. The command line

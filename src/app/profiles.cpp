@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/graph_popup_status.hpp"
+#include "app/graph_popup_contract.hpp"
 
 namespace potential {
 

@@ -2,16 +2,10 @@
 
 #include <ostream>
 
+#include "app/graph_popup_contract.hpp"
 #include "app/grid.hpp"
 
 namespace potential {
-
-// Shows a titled XY graph of n points and returns once it was dismissed; 0
-// when it was shown, negative when it could not be. The arrays hold elements
-// of the given data-type codes. The program passes XYGraphPopup; tests pass
-// a recorder.
-using GraphPopup = int (*)(const char* title, const void* x_values, const void* y_values,
-                           int number_of_points, int x_data_type, int y_data_type);
 
 // Shows the two profiles of the grid, one popup after the other: the
 // potential along y = 0.5 against x, then along x = 0.5 against y. A popup

@@ -13,6 +13,11 @@
 //
 // so only odd n contribute, each with coefficient 40 / (n pi). Every factor
 // is evaluated in IEEE double precision, in the order written, left to right.
+//
+// The literal 1.0 in F2, F3 and F4 (as a divisor, as a factor, and as the
+// edge y = 1 from which y is subtracted) is the side of the square. Dividing
+// or multiplying by it changes no value, but it stays: it is part of the
+// order of operations that fixes every rounding, and so every last bit.
 
 namespace potential {
 

@@ -1,4 +1,4 @@
-#include "app/graph_popup_status.hpp"
+#include "app/graph_popup_contract.hpp"
 
 namespace potential {
 

@@ -1,36 +1,36 @@
-#include "app/xy_graph_popup.hpp"
+#include "app/graph_popup/xy_graph_popup.hpp"
 
 #include <cstdio>
 #include <span>
 
-#include "app/display_check.hpp"
-#include "app/terminal_popup.hpp"
-#include "app/window_popup.hpp"
+#include "app/graph_popup/terminal/terminal_backend.hpp"
+#include "app/graph_popup/window/display_probe.hpp"
+#include "app/graph_popup/window/window_backend.hpp"
 
 namespace potential {
 
 namespace {
 
-enum class Realisation { window, terminal };
+enum class GraphBackend { window, terminal };
 
 // Where the graphs go is decided once, at the first popup, before the
 // toolkit starts (Qt would abort the process without a display): a window
 // when an X display can be reached, the terminal otherwise.
-Realisation realisation() {
-  static const Realisation chosen = [] {
-    DisplayCheck check = DisplayCheck::run();
-    if (!check.reachable()) {
+GraphBackend backend() {
+  static const GraphBackend chosen = [] {
+    DisplayProbe probe = DisplayProbe::run();
+    if (!probe.reachable()) {
       // Said only when a display was asked for; without one, text is the
       // expected output.
-      if (check.requested()) {
+      if (probe.requested()) {
         std::fprintf(stderr, "potential: %s; drawing the graphs as text\n",
-                     check.problem().c_str());
+                     probe.problem().c_str());
       }
-      return Realisation::terminal;
+      return GraphBackend::terminal;
     }
     start_window_toolkit();
-    check.close_probe();
-    return Realisation::window;
+    probe.close();
+    return GraphBackend::window;
   }();
   return chosen;
 }
@@ -52,7 +52,7 @@ int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
   const std::span<const double> x(static_cast<const double*>(x_values), count);
   const std::span<const double> y(static_cast<const double*>(y_values), count);
 
-  if (realisation() == Realisation::window) {
+  if (backend() == GraphBackend::window) {
     return show_in_window(title, x, y);
   }
   return show_in_terminal(title, x, y);

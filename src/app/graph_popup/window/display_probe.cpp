@@ -1,4 +1,4 @@
-#include "app/display_check.hpp"
+#include "app/graph_popup/window/display_probe.hpp"
 
 #include <xcb/xcb.h>
 
@@ -16,7 +16,16 @@ bool is_set(const char* variable) {
 
 }  // namespace
 
-DisplayCheck DisplayCheck::run() {
+struct DisplayProbe::Connection {
+  xcb_connection_t* xcb;
+};
+
+void DisplayProbe::CloseConnection::operator()(Connection* connection) const {
+  xcb_disconnect(connection->xcb);
+  delete connection;
+}
+
+DisplayProbe DisplayProbe::run() {
   if (!is_set("DISPLAY")) {
     if (is_set("WAYLAND_DISPLAY")) {
       return {"WAYLAND_DISPLAY is set but DISPLAY is not: the graph window needs XWayland", true,
@@ -31,26 +40,18 @@ DisplayCheck DisplayCheck::run() {
     return {std::string("cannot connect to the X display \"") + std::getenv("DISPLAY") + "\"", true,
             nullptr};
   }
-  return {std::string(), true, connection};
+  return {std::string(), true, new Connection{connection}};
 }
 
-DisplayCheck::DisplayCheck(std::string problem, bool requested, xcb_connection_t* probe)
-    : problem_(std::move(problem)), requested_(requested), probe_(probe) {}
+DisplayProbe::DisplayProbe(std::string problem, bool requested, Connection* connection)
+    : problem_(std::move(problem)), requested_(requested), connection_(connection) {}
 
-DisplayCheck::DisplayCheck(DisplayCheck&& other) noexcept
-    : problem_(std::move(other.problem_)),
-      requested_(other.requested_),
-      probe_(std::exchange(other.probe_, nullptr)) {}
+DisplayProbe::DisplayProbe(DisplayProbe&& other) noexcept = default;
 
-DisplayCheck::~DisplayCheck() {
-  close_probe();
-}
+DisplayProbe::~DisplayProbe() = default;
 
-void DisplayCheck::close_probe() {
-  if (probe_ != nullptr) {
-    xcb_disconnect(probe_);
-    probe_ = nullptr;
-  }
+void DisplayProbe::close() {
+  connection_.reset();
 }
 
 }  // namespace potential

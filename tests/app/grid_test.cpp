@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "potential/series.hpp"
-#include "reference_libm.hpp"
+#include "support/reference_libm.hpp"
 
 namespace potential {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/round_ticks.hpp"
+#include "app/graph_popup/plotting/round_ticks.hpp"
 
 #include <algorithm>
 #include <cmath>

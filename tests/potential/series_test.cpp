@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "reference_libm.hpp"
+#include "support/reference_libm.hpp"
 
 namespace potential {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/sample_text.hpp"
+#include "app/graph_popup/plotting/number_text.hpp"
 
 #include <charconv>
 #include <cstdio>

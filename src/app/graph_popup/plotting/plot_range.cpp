@@ -1,4 +1,4 @@
-#include "app/plot_range.hpp"
+#include "app/graph_popup/plotting/plot_range.hpp"
 
 #include <cmath>
 

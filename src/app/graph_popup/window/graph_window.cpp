@@ -1,4 +1,4 @@
-#include "app/graph_window.hpp"
+#include "app/graph_popup/window/graph_window.hpp"
 
 #include <qcustomplot.h>
 
@@ -16,37 +16,35 @@
 #include <cmath>
 #include <limits>
 
-#include "app/plot_range.hpp"
-#include "app/round_ticks.hpp"
-#include "app/sample_text.hpp"
+#include "app/graph_popup/plotting/number_text.hpp"
+#include "app/graph_popup/plotting/plot_range.hpp"
+#include "app/graph_popup/plotting/round_ticks.hpp"
+#include "app/graph_popup/window/window_look.hpp"
 
 namespace potential {
 
 namespace {
-
-const QColor curve_colour(31, 119, 180);
-const QColor marker_colour(214, 39, 40);
-const QColor grid_colour(226, 226, 226);
 
 const char* const controls_text =
     "Hover: values  ·  Wheel: zoom  ·  Drag: pan  ·  Double-click or R: fit  ·  "
     "Ctrl+C: copy  ·  Ctrl+S: save  ·  Esc: close";
 
 // Ticks at the same round values as the text graph's: steps of 1, 2 or 5
-// times a power of ten, at most eight ticks along an axis.
+// times a power of ten.
 class RoundTicker : public QCPAxisTicker {
  protected:
   double getTickStep(const QCPRange& range) override {
-    return round_tick_step(range.lower, range.upper, 8);
+    return round_tick_step(range.lower, range.upper, window_look::max_ticks);
   }
 };
 
 void style_axis(QCPAxis* axis) {
   axis->setTicker(QSharedPointer<RoundTicker>::create());
-  axis->grid()->setPen(QPen(grid_colour, 1, Qt::SolidLine));
-  axis->grid()->setZeroLinePen(QPen(grid_colour.darker(115), 1, Qt::SolidLine));
+  axis->grid()->setPen(QPen(window_look::grid_colour, 1, Qt::SolidLine));
+  axis->grid()->setZeroLinePen(
+      QPen(window_look::grid_colour.darker(window_look::grid_zero_line_darker), 1, Qt::SolidLine));
   axis->grid()->setSubGridVisible(false);
-  axis->setTickLengthOut(3);
+  axis->setTickLengthOut(window_look::tick_length_out);
 }
 
 }  // namespace
@@ -57,9 +55,8 @@ GraphWindow::GraphWindow(const QString& title, std::span<const double> x, std::s
   setWindowTitle(title);
   setModal(true);
   setSizeGripEnabled(true);
-  // Device-independent pixels: Qt scales them by the screen's factor.
-  resize(720, 520);
-  setMinimumSize(360, 260);
+  resize(window_look::initial_size);
+  setMinimumSize(window_look::minimum_size);
 
   buildPlot(title);
   buildControls();
@@ -76,7 +73,7 @@ void GraphWindow::buildPlot(const QString& title) {
   // The title stands above the plot as well, so saved images carry it.
   plot_->plotLayout()->insertRow(0);
   QFont title_font = font();
-  title_font.setPointSizeF(title_font.pointSizeF() * 1.3);
+  title_font.setPointSizeF(title_font.pointSizeF() * window_look::title_font_scale);
   title_font.setBold(true);
   plot_->plotLayout()->addElement(0, 0, new QCPTextElement(plot_, title, title_font));
 
@@ -87,15 +84,17 @@ void GraphWindow::buildPlot(const QString& title) {
   // them by x.
   curve_ = new QCPCurve(plot_->xAxis, plot_->yAxis);
   curve_->setData(x_, y_);
-  curve_->setPen(QPen(curve_colour, 1.6));
+  curve_->setPen(QPen(window_look::curve_colour, window_look::curve_width));
   curve_->setScatterStyle(
-      QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(curve_colour, 1.2), QBrush(Qt::white), 5));
+      QCPScatterStyle(QCPScatterStyle::ssCircle,
+                      QPen(window_look::curve_colour, window_look::sample_marker_outline),
+                      QBrush(Qt::white), window_look::sample_marker_size));
 
   marker_ = new QCPItemTracer(plot_);
   marker_->setStyle(QCPItemTracer::tsCircle);
-  marker_->setPen(QPen(marker_colour, 2));
+  marker_->setPen(QPen(window_look::readout_colour, window_look::readout_marker_outline));
   marker_->setBrush(Qt::NoBrush);
-  marker_->setSize(12);
+  marker_->setSize(window_look::readout_marker_size);
   marker_->setVisible(false);
 
   connect(plot_, &QCustomPlot::mouseMove, this, &GraphWindow::followMouse);
@@ -192,8 +191,8 @@ void GraphWindow::copyPoints() {
 bool GraphWindow::saveImage(const QString& path) {
   const bool pdf = path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
   marker_->setVisible(false);
-  // The PNG at twice the window's resolution, so it stays sharp in documents.
-  const bool saved = pdf ? plot_->savePdf(path) : plot_->savePng(path, 0, 0, 2.0);
+  const bool saved =
+      pdf ? plot_->savePdf(path) : plot_->savePng(path, 0, 0, window_look::saved_image_scale);
   status_->setText(saved ? tr("Saved %1").arg(QDir::toNativeSeparators(path))
                          : tr("Could not save %1").arg(QDir::toNativeSeparators(path)));
   return saved;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/graph_popup_status.hpp"
+#include "app/graph_popup_contract.hpp"
 #include "app/grid.hpp"
 
 namespace potential {

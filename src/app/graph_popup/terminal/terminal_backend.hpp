@@ -2,14 +2,7 @@
 
 #include <span>
 
-#include "app/text_graph.hpp"
-
 namespace potential {
-
-// The character set the locale asks for, from LC_ALL, LC_CTYPE and LANG in
-// that order of precedence (the first one set wins): braille when it names
-// UTF-8, plain ASCII otherwise, "C" and unset included.
-TextCharset charset_for_locale(const char* lc_all, const char* lc_ctype, const char* lang);
 
 // Draws the graph as text on standard output, for when there is no
 // graphical display. It fills the terminal when standard output is one

@@ -1,10 +1,10 @@
-#include "app/window_popup.hpp"
+#include "app/graph_popup/window/window_backend.hpp"
 
 #include <QApplication>
 #include <QString>
 
-#include "app/graph_popup_status.hpp"
-#include "app/graph_window.hpp"
+#include "app/graph_popup/window/graph_window.hpp"
+#include "app/graph_popup_contract.hpp"
 
 namespace potential {
 

@@ -1,4 +1,4 @@
-#include "app/dot_canvas.hpp"
+#include "app/graph_popup/terminal/dot_canvas.hpp"
 
 #include <cstdlib>
 

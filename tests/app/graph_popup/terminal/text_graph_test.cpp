@@ -1,4 +1,4 @@
-#include "app/text_graph.hpp"
+#include "app/graph_popup/terminal/text_graph.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "app/round_ticks.hpp"
-#include "app/terminal_popup.hpp"
 
 namespace potential {
 namespace {
@@ -121,71 +118,6 @@ TEST(TextGraph, GapsAndSinglePointsDoNotBreakIt) {
   const std::string single = render_text_graph(
       "one", std::vector<double>{2.0}, std::vector<double>{5.0}, 40, 12, TextCharset::ascii);
   EXPECT_EQ(std::count(single.begin(), single.end(), '*'), 1);
-}
-
-struct TickCase {
-  double lower;
-  double upper;
-  int max_ticks;
-  std::vector<double> ticks;
-};
-
-TEST(RoundTicks, OneTwoOrFiveTimesAPowerOfTen) {
-  const TickCase cases[] = {
-      {-0.05, 1.04, 8, {0, 0.2, 0.4, 0.6, 0.8, 1}},
-      {-0.125, 2.625, 8, {0, 0.5, 1, 1.5, 2, 2.5}},
-      {-0.5, 10.5, 8, {0, 2, 4, 6, 8, 10}},
-      {-0.5, 10.5, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-      {3.25, 3.9, 4, {3.4, 3.6, 3.8}},
-      {-250, 130, 5, {-200, -100, 0, 100}},
-      {1e-9, 5e-9, 3, {2e-9, 4e-9}},
-      {1, 1, 5, {}},  // no span, no ticks
-  };
-  for (const TickCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "[" << c.lower << ", " << c.upper << "]");
-    const std::vector<double> ticks = round_ticks(c.lower, c.upper, c.max_ticks).values;
-    ASSERT_EQ(ticks.size(), c.ticks.size());
-    for (std::size_t k = 0; k < ticks.size(); ++k) {
-      EXPECT_NEAR(ticks[k], c.ticks[k], 1e-12 * std::max(1.0, std::fabs(c.ticks[k])));
-    }
-  }
-}
-
-TEST(RoundTicks, LabelsCarryTheDecimalsOfTheirStep) {
-  EXPECT_EQ(tick_label(0.6000000000000001, 0.2), "0.6");
-  EXPECT_EQ(tick_label(1.0, 0.2), "1");
-  EXPECT_EQ(tick_label(2.5, 0.5), "2.5");
-  EXPECT_EQ(tick_label(-1e-17, 0.2), "0");
-  EXPECT_EQ(tick_label(-200, 100), "-200");
-  EXPECT_EQ(tick_label(4e-9, 2e-9), "4e-09");
-}
-
-TEST(TerminalCharset, BrailleOnlyWhenTheLocaleNamesUtf8) {
-  struct Case {
-    const char* lc_all;
-    const char* lc_ctype;
-    const char* lang;
-    TextCharset charset;
-  };
-  const TextCharset braille = TextCharset::braille;
-  const TextCharset ascii = TextCharset::ascii;
-  const Case cases[] = {
-      {nullptr, nullptr, "C.UTF-8", braille},
-      {nullptr, nullptr, "en_GB.utf8", braille},
-      {nullptr, nullptr, "nl_NL.UTF-8@euro", braille},
-      {nullptr, nullptr, "C", ascii},
-      {nullptr, nullptr, "POSIX", ascii},
-      {nullptr, nullptr, "de_DE.ISO-8859-1", ascii},
-      {nullptr, nullptr, nullptr, ascii},
-      {"C", nullptr, "en_US.UTF-8", ascii},  // LC_ALL wins
-      {"", "C.UTF-8", "C", braille},         // an empty setting counts as unset
-      {nullptr, "C", "en_US.UTF-8", ascii},  // LC_CTYPE before LANG
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(charset_for_locale(c.lc_all, c.lc_ctype, c.lang), c.charset)
-        << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-") << " "
-        << (c.lang ? c.lang : "-");
-  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/terminal_popup.hpp"
+#include "app/graph_popup/terminal/terminal_backend.hpp"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -8,24 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/graph_popup_status.hpp"
+#include "app/graph_popup/terminal/terminal_charset.hpp"
+#include "app/graph_popup/terminal/text_graph.hpp"
+#include "app/graph_popup_contract.hpp"
 
 namespace potential {
 
 namespace {
-
-bool names_utf8(std::string_view locale) {
-  // language_TERRITORY.codeset@modifier; only the codeset matters here.
-  const std::size_t dot = locale.find('.');
-  if (dot == std::string_view::npos) {
-    return false;
-  }
-  std::string codeset(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
-  for (char& c : codeset) {
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return codeset == "utf-8" || codeset == "utf8";
-}
 
 bool write_all(int descriptor, std::string_view text) {
   while (!text.empty()) {
@@ -73,15 +62,6 @@ TerminalSize output_size() {
 }
 
 }  // namespace
-
-TextCharset charset_for_locale(const char* lc_all, const char* lc_ctype, const char* lang) {
-  for (const char* setting : {lc_all, lc_ctype, lang}) {
-    if (setting != nullptr && setting[0] != '\0') {
-      return names_utf8(setting) ? TextCharset::braille : TextCharset::ascii;
-    }
-  }
-  return TextCharset::ascii;
-}
 
 int show_in_terminal(const char* title, std::span<const double> x, std::span<const double> y) {
   const bool asks_for_enter = ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;

@@ -1,0 +1,55 @@
+"""The layer check finds the includes that cross a layer, and only those."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "scripts"))
+import check_layers  # noqa: E402
+
+
+class LayerCheck(unittest.TestCase):
+    def tree(self, files):
+        root = tempfile.mkdtemp(prefix="layers-")
+        for path, text in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as source:
+                source.write(text)
+        return root
+
+    def test_includes_that_cross_a_layer_are_reported(self):
+        cases = [
+            ("app/profiles.cpp", "#include <QString>\n"),
+            ("app/graph_popup/terminal/text_graph.cpp", "#include <qcustomplot.h>\n"),
+            ("app/graph_popup/xy_graph_popup.cpp", "  #  include <xcb/xcb.h>\n"),
+            ("potential/series.cpp", '#include "app/grid.hpp"\n'),
+            ("app/graph_popup/plotting/round_ticks.cpp",
+             '#include "app/graph_popup/terminal/dot_canvas.hpp"\n'),
+        ]
+        for path, text in cases:
+            with self.subTest(path=path):
+                problems = check_layers.check(self.tree({path: text}))
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(path + ":1:"), problems)
+
+    def test_includes_within_the_layers_pass(self):
+        root = self.tree({
+            "app/graph_popup/window/graph_window.cpp":
+                "#include <QDialog>\n#include <qcustomplot.h>\n#include <xcb/xcb.h>\n",
+            "app/graph_popup/terminal/terminal_backend.cpp":
+                '#include <sys/ioctl.h>\n#include "app/graph_popup/plotting/plot_range.hpp"\n',
+            "app/grid.cpp": '#include "potential/series.hpp"\n#include <queue>\n',
+            "potential/series.cpp": '#include "potential/series.hpp"\n#include <cmath>\n',
+        })
+        self.assertEqual(check_layers.check(root), [])
+
+    def test_the_real_tree_keeps_its_layers(self):
+        source_root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src")
+        self.assertEqual(check_layers.check(source_root), [])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
