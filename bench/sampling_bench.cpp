@@ -5,7 +5,8 @@
 
 namespace {
 
-// The whole 100 x 100 sampling: 9604 series evaluations.
+// The whole 100 x 100 sampling as the program does it: the series' factors
+// tabulated once, then summed at the 9604 interior points.
 void BM_sample_potential(benchmark::State& state) {
   potential::Grid grid;
   for (auto _ : state) {
@@ -15,6 +16,18 @@ void BM_sample_potential(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_sample_potential)->Unit(benchmark::kMillisecond);
+
+// The same grid with Va called at each point: the definition, to the same
+// bits.
+void BM_sample_potential_point_by_point(benchmark::State& state) {
+  potential::Grid grid;
+  for (auto _ : state) {
+    potential::sample_potential_point_by_point(grid);
+    benchmark::DoNotOptimize(grid);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_sample_potential_point_by_point)->Unit(benchmark::kMillisecond);
 
 // One point each: near the edge y = 1 the series stops after 9 terms; next to
 // the hot edge y = 0 it runs all 50.

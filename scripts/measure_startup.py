@@ -1,16 +1,24 @@
 #!/usr/bin/python3
 """Start-up time as a user feels it: from exec until the first window titled
-"V tegen x" is mapped, for the program and for a minimal Qt program that
-shows the same kind of empty plot dialog (bench/startup_baseline.cpp).
+"V tegen x" is mapped, for the program, for a minimal Qt program that shows
+the same kind of empty plot dialog (bench/startup_baseline.cpp), and, when
+matplotlib is installed, for the same graph drawn by matplotlib
+(bench/matplotlib_equivalent.py).
 
     scripts/measure_startup.py [--runs N] [--build DIR]
 
-Runs both in turn in a private Xvfb without a window manager, prints the
-median and minimum of each, and exits with status 1 when the program's
-median is more than 1.5 times the baseline's."""
+Runs them in turn in a private Xvfb without a window manager and prints the
+median and minimum of each. Then it times the program's steps one by one
+(bench/startup_phases.cpp), with a window and as text without a display,
+and prints the median of each step. Exits with status 1 when the program's
+median is more than 1.15 times the baseline's, or matplotlib's less than 8
+times the program's."""
 
 import argparse
+import collections
+import importlib.util
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -19,34 +27,82 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from x_session import XSession  # noqa: E402
 
-LIMIT = 1.5
+LIMIT = 1.15
+MATPLOTLIB_AT_LEAST = 8.0
+TITLE = "V tegen x"
+PHASE = re.compile(r"^(\w+) ([0-9.]+)$")
+
+
+def map_times(session, timer, programs, runs):
+    times = {name: [] for name in programs}
+    for _ in range(runs):
+        for name, command in programs.items():  # interleaved, so drift hits both
+            result = session.run([timer, TITLE] + command)
+            if result.returncode != 0:
+                raise SystemExit("%s: %s" % (name, result.stderr.strip()))
+            times[name].append(float(result.stdout))
+    return times
+
+
+def phase_medians(command, env, runs):
+    """The median of each step that startup_phases reports, in its order."""
+    steps = collections.OrderedDict()
+    for _ in range(runs):
+        result = subprocess.run(command, env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                timeout=30)
+        if result.returncode != 0:
+            raise SystemExit("startup_phases: %s" % result.stderr.strip())
+        for line in result.stderr.splitlines():
+            match = PHASE.match(line)  # other lines are the toolkit's warnings
+            if match:
+                steps.setdefault(match.group(1), []).append(float(match.group(2)))
+    return [(name, statistics.median(values)) for name, values in steps.items()]
+
+
+def print_phases(title, phases):
+    print("%s (medians):" % title)
+    for name, milliseconds in phases:
+        print("    %-20s %6.1f ms" % (name, milliseconds))
+    print("    %-20s %6.1f ms" % ("sum", sum(value for _, value in phases)))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--runs", type=int, default=21)
+    parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "default"))
     args = parser.parse_args()
     binaries = os.path.join(args.build, "bin")
     timer = os.path.join(binaries, "window_map_timer")
-    programs = {"potential": os.path.join(binaries, "potential"),
-                "baseline": os.path.join(binaries, "startup_baseline")}
+    programs = {"potential": [os.path.join(binaries, "potential")],
+                "baseline": [os.path.join(binaries, "startup_baseline")]}
+    if importlib.util.find_spec("matplotlib") is not None:
+        programs["matplotlib"] = ["/usr/bin/python3",
+                                  os.path.join(ROOT, "bench", "matplotlib_equivalent.py")]
+    phases = os.path.join(binaries, "startup_phases")
 
-    times = {name: [] for name in programs}
     with XSession(window_manager=False) as session:
-        for _ in range(args.runs):
-            for name, program in programs.items():  # interleaved, so drift hits both
-                result = session.run([timer, "V tegen x", program])
-                if result.returncode != 0:
-                    raise SystemExit("%s: %s" % (name, result.stderr.strip()))
-                times[name].append(float(result.stdout))
+        times = map_times(session, timer, programs, args.runs)
+        window_phases = phase_medians([phases, "window"], session.env(), args.runs)
+    headless = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    text_phases = phase_medians([phases, "text"], headless, args.runs)
 
+    median = {name: statistics.median(values) for name, values in times.items()}
     for name, values in times.items():
         print("%-10s median %6.1f ms   min %6.1f ms   (%d runs)"
-              % (name, statistics.median(values), min(values), len(values)))
-    ratio = statistics.median(times["potential"]) / statistics.median(times["baseline"])
-    print("ratio of medians %.2f (limit %.1f)" % (ratio, LIMIT))
-    return 0 if ratio <= LIMIT else 1
+              % (name, median[name], min(values), len(values)))
+    ratio = median["potential"] / median["baseline"]
+    print("ratio of medians %.2f (limit %.2f)" % (ratio, LIMIT))
+    ok = ratio <= LIMIT
+    if "matplotlib" in median:
+        slower = median["matplotlib"] / median["potential"]
+        print("matplotlib is %.1f times slower (at least %.0f wanted)"
+              % (slower, MATPLOTLIB_AT_LEAST))
+        ok = ok and slower >= MATPLOTLIB_AT_LEAST
+    print()
+    print_phases("to the first window painted", window_phases)
+    print_phases("both text graphs, no display, output to /dev/null", text_phases)
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

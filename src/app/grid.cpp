@@ -1,5 +1,8 @@
 #include "app/grid.hpp"
 
+#include <array>
+
+#include "potential/factor_tables.hpp"
 #include "potential/series.hpp"
 
 namespace potential {
@@ -31,15 +34,35 @@ void lay_out_coordinates(Grid& grid) {
 }
 
 // Interior points i, j = 1..98 from the series, row by row, each rounded to
-// single precision as it is stored. After each row its point on the edge
-// y = 0 is set to the boundary value itself: the truncated series there
-// (about 9.94 at x = 0.5) falls short of 10.
-void fill_interior_and_edge(Grid& grid) {
+// single precision as it is stored; `sum_at(i, j)` gives the series there.
+// After each row its point on the edge y = 0 is set to the boundary value
+// itself: the truncated series there (about 9.94 at x = 0.5) falls short of
+// 10.
+template <class SeriesAt>
+void fill_interior_and_edge(Grid& grid, SeriesAt sum_at) {
   for (int i = 1; i < 99; ++i) {
     for (int j = 1; j < 99; ++j) {
-      grid.V[i][j] = static_cast<float>(Va(grid.x[i], grid.y[j]));
+      grid.V[i][j] = static_cast<float>(sum_at(i, j));
     }
     grid.V[i][0] = 10.0f;
+  }
+}
+
+// Every factor of the series on this grid, each evaluated once: per term,
+// per (term, row) and per (term, column); rows and columns 1..98 are used.
+struct GridFactors {
+  TermFactors per_term;
+  std::array<SineFactors, 100> at_x;
+  std::array<SinhFactors, 100> at_y;
+};
+
+void tabulate_factors(const Grid& grid, GridFactors& factors) {
+  factors.per_term = term_factors();
+  for (int i = 1; i < 99; ++i) {
+    factors.at_x[i] = sine_factors(grid.x[i]);
+  }
+  for (int j = 1; j < 99; ++j) {
+    factors.at_y[j] = sinh_factors(grid.y[j]);
   }
 }
 
@@ -47,7 +70,16 @@ void fill_interior_and_edge(Grid& grid) {
 
 void sample_potential(Grid& grid) {
   lay_out_coordinates(grid);
-  fill_interior_and_edge(grid);
+  GridFactors factors;
+  tabulate_factors(grid, factors);
+  fill_interior_and_edge(grid, [&factors](int i, int j) {
+    return Va_from_factors(factors.per_term, factors.at_x[i], factors.at_y[j]).value;
+  });
+}
+
+void sample_potential_point_by_point(Grid& grid) {
+  lay_out_coordinates(grid);
+  fill_interior_and_edge(grid, [&grid](int i, int j) { return Va(grid.x[i], grid.y[j]); });
 }
 
 }  // namespace potential

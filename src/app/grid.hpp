@@ -17,6 +17,13 @@ struct Grid {
 // holds the edge y = 0 at 10. Every cell not filled that way stays 0.0: row 0
 // (x = 0), row 99 and column 99. The step is 1/100, so index 99 sits at 0.99,
 // not on the edge at 1.0, but it is still left at 0.0, the edge value.
+//
+// The series is evaluated from tables of its factors (see factor_tables.hpp),
+// about ten times faster than calling Va at each point, and to the same bits.
 void sample_potential(Grid& grid);
+
+// The same grid with Va called at each of the 9604 interior points: the
+// definition, which sample_potential must match bit for bit.
+void sample_potential_point_by_point(Grid& grid);
 
 }  // namespace potential

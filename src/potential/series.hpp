@@ -1,5 +1,7 @@
 #pragma once
 
+#include "potential/series_sum.hpp"
+
 // The potential inside the square 0 <= x, y <= 1 whose edge y = 0 is held at
 // 10 and whose other three edges are held at 0. Separation of variables in
 // Laplace's equation gives
@@ -26,13 +28,10 @@ double F2(int n, float x);
 double F3(int n, float y);
 double F4(int n);
 
-// The truncated series at one point, together with the number of terms that
-// went into it (1 to 50: n = 1, 3, ..., 99).
-struct SeriesSum {
-  double value;
-  int terms;
-};
-
+// The truncated series at (x, y), with the number of terms it summed. Each
+// term is built left to right: 20/pi × F1(n), × F2(n, x), × F3(n, y),
+// / F4(n). This is the definition; the grid's faster fill must give the same
+// bits.
 SeriesSum Va_with_term_count(float x, float y);
 
 // The potential at (x, y): the value of Va_with_term_count.

@@ -93,6 +93,23 @@ TEST_F(SampledGrid, TermCountsAlongTheMidline) {
   EXPECT_EQ(Va_with_term_count(grid.x[50], grid.y[98]).terms, 9);
 }
 
+// The program fills the grid from tables of the series' factors; calling Va
+// at every point is the definition. Every cell and coordinate must agree to
+// the last bit, on any libm.
+TEST_F(SampledGrid, TabulatedFillIsThePointByPointFillBitForBit) {
+  static Grid point_by_point;
+  sample_potential_point_by_point(point_by_point);
+  EXPECT_EQ(std::memcmp(&grid.x, &point_by_point.x, sizeof grid.x), 0);
+  EXPECT_EQ(std::memcmp(&grid.y, &point_by_point.y, sizeof grid.y), 0);
+  int differing = 0;
+  for (int i = 0; i < 100; ++i) {
+    for (int j = 0; j < 100; ++j) {
+      differing += std::memcmp(&grid.V[i][j], &point_by_point.V[i][j], sizeof(float)) != 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // FNV-1a over the bit patterns of all 10 000 cells, in index order.
 std::uint64_t digest(const Grid& grid) {
   std::uint64_t hash = 14695981039346656037ull;
