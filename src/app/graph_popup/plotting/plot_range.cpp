@@ -1,8 +1,21 @@
 #include "app/graph_popup/plotting/plot_range.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace potential {
+
+namespace {
+
+constexpr double largest = std::numeric_limits<double>::max();
+
+// Widened by `below` and `above`, but not past the largest finite double.
+PlotRange widened(double lowest, double highest, double below, double above) {
+  return {std::max(lowest - below, -largest), std::min(highest + above, largest)};
+}
+
+}  // namespace
 
 PlotRange padded_range(std::span<const double> values, double margin) {
   bool found = false;
@@ -23,16 +36,28 @@ PlotRange padded_range(std::span<const double> values, double margin) {
   if (!found) {
     return {0.0, 1.0};
   }
-  const double width = highest - lowest;
-  if (width == 0.0) {
-    // A flat line: show it in the middle of a band as wide as its size.
-    const double half = lowest == 0.0 ? 1.0 : std::fabs(lowest) * 0.5;
-    return {lowest - half, highest + half};
+  if (highest == lowest) {
+    // A flat line: show it in the middle of a band as wide as its size (a
+    // unit band at zero, or where half the value is too small to hold).
+    double half = std::fabs(lowest) * 0.5;
+    if (half == 0.0) {
+      half = 1.0;
+    }
+    return widened(lowest, highest, half, half);
   }
-  if (!std::isfinite(width)) {
-    return {lowest, highest};  // values near the ends of double: no room for a margin
+  // The width may be beyond the largest double; the margin then reaches the
+  // end of the doubles, which is where the range stops anyway.
+  const double padding = margin * (highest - lowest);
+  return widened(lowest, highest, padding, padding);
+}
+
+double fraction_in(double value, PlotRange range) {
+  const double width = range.upper - range.lower;
+  if (std::isfinite(width)) {
+    return (value - range.lower) / width;
   }
-  return {lowest - margin * width, highest + margin * width};
+  // Halves cannot overflow, and halving a value this large is exact.
+  return (value / 2 - range.lower / 2) / (range.upper / 2 - range.lower / 2);
 }
 
 }  // namespace potential

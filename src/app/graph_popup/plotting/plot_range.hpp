@@ -14,9 +14,14 @@ struct PlotRange {
 };
 
 // The interval that holds every finite value, widened on each side by
-// `margin` times its width so that no sample sits on the frame. A single
-// value, or values all equal, get an interval around them; no finite
-// values at all give [0, 1].
+// `margin` times its width so that no sample sits on the frame, and never
+// beyond the largest double. A single value, or values all equal, get an
+// interval around them; no finite values at all give [0, 1]. The result
+// always has lower < upper, both finite.
 PlotRange padded_range(std::span<const double> values, double margin);
+
+// Where a value lies in the range: 0 at lower, 1 at upper. Exact for the
+// widest ranges too, whose width is beyond the largest double.
+double fraction_in(double value, PlotRange range);
 
 }  // namespace potential

@@ -1,6 +1,7 @@
 #include "app/graph_popup/plotting/round_ticks.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 
@@ -8,40 +9,62 @@ namespace potential {
 
 namespace {
 
-// How many multiples of step lie in [lower, upper].
+// How many multiples of step lie in [lower, upper]; infinite or NaN when the
+// step is too fine for the quotients to be represented.
 double ticks_in(double lower, double upper, double step) {
   return std::floor(upper / step) - std::ceil(lower / step) + 1.0;
+}
+
+bool has_extent(double lower, double upper) {
+  return std::isfinite(lower) && std::isfinite(upper) && upper > lower;
+}
+
+// The finest step worth labelling: sixteen units in the last place of the
+// largest value, and at least the smallest double.
+double finest_step(double lower, double upper) {
+  const double magnitude = std::max(std::fabs(lower), std::fabs(upper));
+  return std::max(magnitude * (16.0 * DBL_EPSILON), DBL_TRUE_MIN);
 }
 
 }  // namespace
 
 double round_tick_step(double lower, double upper, int max_ticks) {
-  const double span = upper - lower;
   max_ticks = std::max(max_ticks, 2);
-  if (!(span > 0.0) || !std::isfinite(span)) {
+  if (!has_extent(lower, upper)) {
     return 1.0;
   }
+  const double finest = finest_step(lower, upper);
+  // The width over max_ticks, divided first so that it cannot overflow.
+  const double rough = std::max(upper / max_ticks - lower / max_ticks, finest);
   // Start a decade below the rough step and take the first round step that
-  // fits; at most a few tries.
-  const double decade = std::pow(10.0, std::floor(std::log10(span / max_ticks)) - 1.0);
-  for (double scale = decade;; scale *= 10.0) {
+  // fits: a few tries, and never more than the decades of double.
+  for (int exponent = static_cast<int>(std::floor(std::log10(rough))) - 1;
+       exponent <= DBL_MAX_10_EXP; ++exponent) {
+    const double scale = std::pow(10.0, exponent);
     for (double mantissa : {1.0, 2.0, 5.0}) {
       const double step = mantissa * scale;
-      if (ticks_in(lower, upper, step) <= max_ticks) {
+      if (step >= finest && std::isfinite(step) && ticks_in(lower, upper, step) <= max_ticks) {
         return step;
       }
     }
   }
+  return rough;  // not reached for finite ranges: 10^308 fits any of them
 }
 
 RoundTicks round_ticks(double lower, double upper, int max_ticks) {
   RoundTicks ticks{round_tick_step(lower, upper, max_ticks), {}};
-  if (!(upper > lower) || !std::isfinite(upper - lower)) {
+  if (!has_extent(lower, upper)) {
     return ticks;
   }
-  // Multiples of the step, not a running sum, so that errors do not build up.
-  for (double n = std::ceil(lower / ticks.step); n <= std::floor(upper / ticks.step); n += 1.0) {
-    ticks.values.push_back(n * ticks.step);
+  // Multiples of the step, not a running sum, so that errors do not build
+  // up; counted, so that no rounding can make the loop run long.
+  const double first = std::ceil(lower / ticks.step);
+  const double last = std::floor(upper / ticks.step);
+  for (int k = 0; k <= std::max(max_ticks, 2) && first + k <= last; ++k) {
+    const double value = (first + k) * ticks.step;
+    if (std::isfinite(value) && (ticks.values.empty() || value > ticks.values.back())) {
+      ticks.values.push_back(value);
+    }
   }
   return ticks;
 }
@@ -50,10 +73,13 @@ std::string tick_label(double value, double step) {
   if (std::fabs(value) < step * 1e-9) {
     return "0";  // not "-0", nor 1e-17 left over from n * step
   }
-  char buffer[32];
+  char buffer[48];
   const double magnitude = std::max(std::fabs(value), step);
   if (step < 1e-4 || magnitude >= 1e7) {
-    std::snprintf(buffer, sizeof buffer, "%.3g", value);
+    // One significant digit for each decade between the value and the step.
+    const int digits =
+        static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step))) + 1;
+    std::snprintf(buffer, sizeof buffer, "%.*g", std::clamp(digits, 3, 17), value);
     return buffer;
   }
   const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));

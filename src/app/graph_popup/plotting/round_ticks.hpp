@@ -8,7 +8,10 @@ namespace potential {
 // Tick marks at round values, shared by the window's axes and the text
 // graph's: the step is 1, 2 or 5 times a power of ten, the smallest such
 // step that puts at most `max_ticks` ticks in [lower, upper], and the ticks
-// are its multiples.
+// are its multiples. The step is never finer than a few units in the last
+// place of the values, so that neighbouring ticks are distinct doubles with
+// distinct labels, and the search ends for any finite range, denormal or
+// near the largest double.
 double round_tick_step(double lower, double upper, int max_ticks);
 
 struct RoundTicks {
@@ -19,7 +22,8 @@ RoundTicks round_ticks(double lower, double upper, int max_ticks);
 
 // A tick value as a label, with as many decimals as its step needs and no
 // trailing zeros: 0, 0.2, 1, 2.5, -10; very large or small values in
-// exponent form.
+// exponent form, with enough significant digits that neighbouring ticks
+// read differently (1000000000000005 next to 1000000000000010).
 std::string tick_label(double value, double step);
 
 }  // namespace potential

@@ -86,8 +86,9 @@ struct TextLayout {
 // decides how many columns are left for the plot.
 TextLayout lay_out(int width, int height, PlotRange y_range) {
   TextLayout layout{};
-  layout.width = std::max(width, 1);
-  layout.rows = std::max(2, height - 3);  // less the title, the x axis and its labels
+  layout.width = std::clamp(width, 1, max_text_columns);
+  // Less the title, the x axis and its labels.
+  layout.rows = std::max(2, std::min(height, max_text_lines) - 3);
   layout.y_ticks = round_ticks(y_range.lower, y_range.upper, std::max(2, layout.rows / 3 + 1));
   for (double tick : layout.y_ticks.values) {
     layout.label_width =
@@ -107,7 +108,7 @@ enum class Direction { left_to_right, bottom_to_top };
 
 // Maps a value in [lower, upper] to a dot index in [0, dots - 1].
 int to_dot(double value, PlotRange range, int dots, Direction direction) {
-  double fraction = (value - range.lower) / (range.upper - range.lower);
+  double fraction = fraction_in(value, range);
   if (direction == Direction::bottom_to_top) {
     fraction = 1.0 - fraction;
   }

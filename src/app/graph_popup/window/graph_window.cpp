@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -34,9 +35,51 @@ const char* const controls_text =
 class RoundTicker : public QCPAxisTicker {
  protected:
   double getTickStep(const QCPRange& range) override {
-    return round_tick_step(range.lower, range.upper, window_look::max_ticks);
+    step_ = round_tick_step(range.lower, range.upper, window_look::max_ticks);
+    return step_;
   }
+  // Labelled as the text graph labels them, with the digits the step needs.
+  QString getTickLabel(double tick, const QLocale&, QChar, int) override {
+    return QString::fromStdString(tick_label(tick, step_));
+  }
+
+ private:
+  double step_ = 1.0;
 };
+
+// QCustomPlot draws ranges that lie within ±1e250 and are wider than 1e-280
+// (QCPRange::maxRange and minRange), and ignores any other. Data beyond
+// those bounds get the nearest range it can draw: clamped to the bounds,
+// widened about its centre, or, where the upper end is too many decades
+// above a positive lower one, reaching down to zero.
+QCPRange drawable_range(PlotRange range) {
+  const double limit = QCPRange::maxRange / 2;
+  const double least = QCPRange::minRange * 16;
+  double lower = std::clamp(range.lower, -limit, limit);
+  double upper = std::clamp(range.upper, -limit, limit);
+  if (!(upper - lower > least)) {
+    const double centre = lower / 2 + upper / 2;
+    lower = centre - least;
+    upper = centre + least;
+  }
+  if (!QCPRange::validRange(lower, upper)) {
+    lower = std::min(lower, 0.0);
+    upper = std::max(upper, 0.0);
+  }
+  return QCPRange(lower, upper);
+}
+
+// The points as the curve draws them: a value that is not finite becomes
+// NaN, which QCustomPlot leaves out and where it breaks the line.
+QVector<double> drawable_values(const QVector<double>& values) {
+  QVector<double> drawable = values;
+  for (double& value : drawable) {
+    if (!std::isfinite(value)) {
+      value = std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+  return drawable;
+}
 
 void style_axis(QCPAxis* axis) {
   axis->setTicker(QSharedPointer<RoundTicker>::create());
@@ -83,12 +126,21 @@ void GraphWindow::buildPlot(const QString& title) {
   // A QCPCurve joins its points in the order given; a QCPGraph would sort
   // them by x.
   curve_ = new QCPCurve(plot_->xAxis, plot_->yAxis);
-  curve_->setData(x_, y_);
+  curve_->setData(drawable_values(x_), drawable_values(y_));
   curve_->setPen(QPen(window_look::curve_colour, window_look::curve_width));
-  curve_->setScatterStyle(
-      QCPScatterStyle(QCPScatterStyle::ssCircle,
-                      QPen(window_look::curve_colour, window_look::sample_marker_outline),
-                      QBrush(Qt::white), window_look::sample_marker_size));
+  // Markers only where they can be told apart; thousands would hide the
+  // line and slow every redraw.
+  if (x_.size() <= window_look::max_marked_samples) {
+    curve_->setScatterStyle(
+        QCPScatterStyle(QCPScatterStyle::ssCircle,
+                        QPen(window_look::curve_colour, window_look::sample_marker_outline),
+                        QBrush(Qt::white), window_look::sample_marker_size));
+  } else {
+    // A smooth wide line costs the painter a stroke per segment; for this
+    // many points a plain one-pixel line draws in a fraction of the time.
+    curve_->setPen(QPen(window_look::curve_colour, 0));
+    curve_->setAntialiased(false);
+  }
 
   marker_ = new QCPItemTracer(plot_);
   marker_->setStyle(QCPItemTracer::tsCircle);
@@ -219,8 +271,8 @@ void GraphWindow::fitToData() {
       padded_range(std::span<const double>(x_.data(), x_.size()), axis_margin);
   const PlotRange y_range =
       padded_range(std::span<const double>(y_.data(), y_.size()), axis_margin);
-  plot_->xAxis->setRange(x_range.lower, x_range.upper);
-  plot_->yAxis->setRange(y_range.lower, y_range.upper);
+  plot_->xAxis->setRange(drawable_range(x_range));
+  plot_->yAxis->setRange(drawable_range(y_range));
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 

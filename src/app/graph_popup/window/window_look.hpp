@@ -16,6 +16,9 @@ inline constexpr double curve_width = 1.6;
 inline constexpr double sample_marker_outline = 1.2;
 inline constexpr double sample_marker_size = 5;
 
+// Samples are marked only up to this many points.
+inline constexpr int max_marked_samples = 2000;
+
 inline const QColor readout_colour(214, 39, 40);
 inline constexpr double readout_marker_outline = 2;
 inline constexpr double readout_marker_size = 12;

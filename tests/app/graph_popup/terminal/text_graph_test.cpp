@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/hostile_data.hpp"
 
 namespace potential {
 namespace {
@@ -118,6 +122,73 @@ TEST(TextGraph, GapsAndSinglePointsDoNotBreakIt) {
   const std::string single = render_text_graph(
       "one", std::vector<double>{2.0}, std::vector<double>{5.0}, 40, 12, TextCharset::ascii);
   EXPECT_EQ(std::count(single.begin(), single.end(), '*'), 1);
+}
+
+// The labels in a line, split at spaces.
+std::vector<std::string> words_of(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  for (std::string word; stream >> word;) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+bool all_distinct(const std::vector<std::string>& labels) {
+  return std::set<std::string>(labels.begin(), labels.end()).size() == labels.size();
+}
+
+// Each hostile data set renders at once, fills the page and no more, and
+// has labels on both axes that read differently from each other.
+TEST(TextGraph, HostileDataGivesReadableAxesInBoundedTime) {
+  for (const test_support::HostileData& set : test_support::hostile_data_sets()) {
+    for (TextCharset charset : {TextCharset::braille, TextCharset::ascii}) {
+      SCOPED_TRACE(set.name + (charset == TextCharset::braille ? ", braille" : ", ascii"));
+      const auto started = std::chrono::steady_clock::now();
+      const std::string text = render_text_graph("V tegen x", set.x, set.y, 80, 24, charset);
+      EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+
+      const std::vector<std::string> lines = lines_of(text);
+      ASSERT_EQ(lines.size(), 24u) << text;
+      for (const std::string& line : lines) {
+        EXPECT_LE(columns_of(line), 80) << line;
+      }
+      // The y labels stand left of the axis; the x labels fill the last line.
+      const std::string axis = charset == TextCharset::braille ? "┤" : "+";
+      std::vector<std::string> y_labels;
+      for (std::size_t row = 1; row + 2 < lines.size(); ++row) {
+        const std::size_t at = lines[row].find(axis);
+        if (at != std::string::npos && at > 0) {
+          y_labels.push_back(words_of(lines[row].substr(0, at)).at(0));
+        }
+      }
+      const std::vector<std::string> x_labels = words_of(lines.back());
+      EXPECT_FALSE(y_labels.empty()) << text;
+      EXPECT_FALSE(x_labels.empty()) << text;
+      EXPECT_TRUE(all_distinct(y_labels)) << text;
+      EXPECT_TRUE(all_distinct(x_labels)) << text;
+
+      const std::string plot = text.substr(lines[0].size() + 1);
+      const bool drawn = charset == TextCharset::braille
+                             ? plot.find("\xE2\xA0") != std::string::npos ||
+                                   plot.find("\xE2\xA1") != std::string::npos ||
+                                   plot.find("\xE2\xA2") != std::string::npos ||
+                                   plot.find("\xE2\xA3") != std::string::npos
+                             : plot.find('*') != std::string::npos;
+      EXPECT_EQ(drawn, set.has_finite_point) << text;
+    }
+  }
+}
+
+TEST(TextGraph, AHugePageIsClampedToTheLargestDrawn) {
+  const DataSet set = parabola();
+  const std::string text =
+      render_text_graph("V tegen x", set.x, set.y, 65535, 65535, TextCharset::braille);
+  const std::vector<std::string> lines = lines_of(text);
+  EXPECT_EQ(static_cast<int>(lines.size()), max_text_lines);
+  for (const std::string& line : lines) {
+    ASSERT_LE(columns_of(line), max_text_columns);
+  }
 }
 
 }  // namespace

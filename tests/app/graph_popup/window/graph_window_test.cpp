@@ -12,7 +12,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <cmath>
+#include <set>
 #include <vector>
+
+#include "support/hostile_data.hpp"
 
 namespace potential {
 namespace {
@@ -139,6 +144,44 @@ TEST_F(GraphWindowTest, EscapeAndTheCloseButtonDismissIt) {
   ASSERT_NE(close, nullptr);
   close->click();
   EXPECT_FALSE(window.isVisible());
+}
+
+bool all_distinct(const QVector<QString>& labels) {
+  return std::set<QString>(labels.begin(), labels.end()).size() ==
+         static_cast<std::size_t>(labels.size());
+}
+
+// Each hostile data set is drawn at once, on axes that hold its finite
+// points (within the ±1e250 that QCustomPlot can draw) and carry labels
+// that read differently from each other.
+TEST(GraphWindowData, HostileDataGivesReadableAxesInBoundedTime) {
+  for (const test_support::HostileData& set : test_support::hostile_data_sets()) {
+    SCOPED_TRACE(set.name);
+    const auto started = std::chrono::steady_clock::now();
+    GraphWindow window("V tegen x", set.x, set.y);
+    window.show();
+    window.plot()->replot();
+    window.showSample(window.nearestSample(window.plot()->rect().center()));
+    window.plot()->replot();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    for (QCPAxis* axis : {window.plot()->xAxis, window.plot()->yAxis}) {
+      const QCPRange range = axis->range();
+      EXPECT_TRUE(std::isfinite(range.lower) && std::isfinite(range.upper));
+      EXPECT_LT(range.lower, range.upper);
+      const QVector<QString> labels = axis->tickVectorLabels();
+      EXPECT_FALSE(labels.isEmpty());
+      EXPECT_TRUE(all_distinct(labels)) << labels.join(' ').toStdString();
+    }
+    for (std::size_t i = 0; i < set.x.size(); ++i) {
+      const double x = set.x[i];
+      const double y = set.y[i];
+      if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e249 && std::fabs(y) < 1e249) {
+        ASSERT_TRUE(window.plot()->xAxis->range().contains(x)) << "point " << i;
+        ASSERT_TRUE(window.plot()->yAxis->range().contains(y)) << "point " << i;
+      }
+    }
+  }
 }
 
 }  // namespace
