@@ -2,12 +2,14 @@
 
 #include "app/graph_popup/xy_graph_popup.hpp"
 #include "app/grid.hpp"
+#include "app/process/standard_descriptors.hpp"
 #include "app/profiles.hpp"
 
 // Samples the potential on the grid, shows its two profiles one after the
 // other, and ends with 0 when both were shown, 1 otherwise. The command line
 // is accepted and ignored: the program has no options.
 int main() {
+  potential::open_missing_standard_descriptors();
   potential::Grid grid;
   potential::sample_potential(grid);
   return potential::show_profiles(grid, potential::XYGraphPopup, std::cerr);

@@ -4,6 +4,7 @@ drawn as text on standard output, one after the other."""
 import fcntl
 import os
 import select
+import socket
 import struct
 import subprocess
 import sys
@@ -78,6 +79,46 @@ class WithoutATerminal(unittest.TestCase):
         self.assertEqual(result.stderr.count(b"\n"), 1)
         self.assertLess(elapsed, 1.0)
 
+    def test_the_bare_utf8_codeset_gives_braille(self):
+        # As SSH sessions from macOS forward it; not a locale installed here.
+        result, _ = self.run_program(headless_env(LC_CTYPE="UTF-8"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        text = self.assert_two_graphs(result.stdout)
+        self.assertTrue(any("\u2801" <= c <= "\u28ff" for c in text), "no braille in the plot")
+
+    def test_a_display_that_never_answers_is_given_up_on(self):
+        # It accepts the connection and then says nothing, like a stopped X
+        # server or a stalled forwarded display.
+        number, path = self.free_display()
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.bind(path)
+        self.addCleanup(os.unlink, path)
+        self.addCleanup(server.close)
+        server.listen(8)
+        result, elapsed = self.run_program(headless_env(LANG="C.UTF-8", DISPLAY=":%d" % number))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assert_two_graphs(result.stdout)
+        errors = result.stderr.decode().splitlines()
+        self.assertEqual(len(errors), 1, result.stderr)
+        self.assertIn("did not answer", errors[0])
+        self.assertLess(elapsed, 8.0)
+
+    def free_display(self):
+        os.makedirs("/tmp/.X11-unix", exist_ok=True)
+        for number in range(600 + os.getpid() % 200, 1000):
+            path = "/tmp/.X11-unix/X%d" % number
+            if not os.path.exists(path):
+                return number, path
+        self.skipTest("no free display number")
+
+    def test_control_characters_in_the_display_name_are_shown_escaped(self):
+        env = headless_env(LANG="C.UTF-8", DISPLAY=":1\x1b]0;pwned\x07\x1b[2J")
+        result, _ = self.run_program(env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn(b"\x1b", result.stderr)
+        self.assertNotIn(b"\x07", result.stderr)
+        self.assertIn(b"\\x1b]0;pwned\\x07\\x1b[2J", result.stderr)
+
     def test_closed_standard_output_is_a_failure_not_a_crash(self):
         result, _ = self.run_program(headless_env(LANG="C.UTF-8"), close=(1,))
         self.assertEqual(result.returncode, 1, result.stderr)  # not killed by a signal
@@ -110,14 +151,33 @@ class InATerminal(unittest.TestCase):
                 data += chunk
         return data.decode("utf-8")
 
-    def test_waits_for_enter_after_each_graph(self):
+    def start_in_terminal(self, rows, columns, non_blocking=False):
         master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", self.ROWS, self.COLUMNS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        if non_blocking:
+            # As a parent shell or program may leave it: the flag belongs to
+            # the open terminal, which the program inherits.
+            fcntl.fcntl(slave, fcntl.F_SETFL, fcntl.fcntl(slave, fcntl.F_GETFL) | os.O_NONBLOCK)
         process = subprocess.Popen([PROGRAM], env=headless_env(LANG="C.UTF-8"), stdin=slave,
                                    stdout=slave, stderr=slave, start_new_session=True)
         os.close(slave)
         self.addCleanup(os.close, master)
         self.addCleanup(lambda: process.poll() is None and process.kill())
+        return master, process
+
+    def wait_with_usage(self, process, timeout=10):
+        """The exit status and the peak memory (in KiB) of the program."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pid, status, usage = os.wait4(process.pid, os.WNOHANG)
+            if pid:
+                process.returncode = os.waitstatus_to_exitcode(status)
+                return process.returncode, usage.ru_maxrss
+            time.sleep(0.02)
+        self.fail("the program did not end")
+
+    def test_waits_for_enter_after_each_graph(self):
+        master, process = self.start_in_terminal(self.ROWS, self.COLUMNS)
 
         first = self.read_until(master, PROMPT)
         self.assertEqual(first.count(TITLE), 1)
@@ -140,6 +200,40 @@ class InATerminal(unittest.TestCase):
             self.assertEqual(len(lines), self.ROWS, screen)  # the graph and the prompt fill it
             for line in lines:
                 self.assertLessEqual(len(line), self.COLUMNS, line)
+
+
+    def test_non_blocking_input_is_waited_on(self):
+        master, process = self.start_in_terminal(self.ROWS, self.COLUMNS, non_blocking=True)
+        self.read_until(master, PROMPT)
+        time.sleep(0.3)
+        self.assertIsNone(process.poll(), "the program must wait for Enter")
+        os.write(master, b"\n")
+        self.read_until(master, PROMPT)
+        os.write(master, b"\n")
+        self.assertEqual(process.wait(timeout=10), 0)
+
+    def test_a_huge_terminal_gets_a_bounded_graph(self):
+        for rows, columns in ((65535, 65535), (10000, 20000)):
+            with self.subTest(rows=rows, columns=columns):
+                master, process = self.start_in_terminal(rows, columns)
+                for _ in range(2):
+                    screen = self.read_until(master, PROMPT, timeout=30)
+                    os.write(master, b"\n")
+                status, peak_kib = self.wait_with_usage(process)
+                self.assertEqual(status, 0)
+                self.assertLess(peak_kib, 150 * 1024)  # the toolkit's libraries are most of it
+                lines = screen.replace("\r", "").split("\n")
+                self.assertLessEqual(max(len(line) for line in lines), 2000)
+
+    def test_a_tiny_terminal_gets_a_line_instead_of_a_broken_graph(self):
+        master, process = self.start_in_terminal(3, 5)
+        first = self.read_until(master, PROMPT)
+        self.assertIn("too small", first)
+        self.assertNotIn("\u2502", first)  # no axis drawn
+        os.write(master, b"\n")
+        self.read_until(master, PROMPT)
+        os.write(master, b"\n")
+        self.assertEqual(process.wait(timeout=10), 0)
 
 
 if __name__ == "__main__":

@@ -7,19 +7,31 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import XSession, wait_until  # noqa: E402
+from x_session import RawXClient, XSession, wait_until  # noqa: E402
 
 PROGRAM = None
 TITLE = "V tegen x"
 
 
+def without_session_directory(env):
+    """As when run as root, over SSH or from a service: the toolkit then
+    warns about the missing runtime directory, which means nothing here."""
+    env.pop("XDG_RUNTIME_DIR", None)
+    return env
+
+
 class WindowSession(unittest.TestCase):
-    def start(self, session):
+    def start(self, session, env=None, close=()):
         # The command line is ignored: were the toolkit to read it, these
         # would hide the window on Qt's offscreen platform.
+        def close_descriptors():
+            for descriptor in close:
+                os.close(descriptor)
+        env = without_session_directory(env if env is not None else session.env())
         process = subprocess.Popen([PROGRAM, "-platform", "offscreen", "--help"],
-                                   env=session.env(), stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                   env=env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                   preexec_fn=close_descriptors)
         def stop():
             if process.poll() is None:
                 process.kill()
@@ -69,7 +81,85 @@ class WindowSession(unittest.TestCase):
                 self.fail("Escape did not dismiss the second popup")
             errors = process.stderr.read()
             self.assertEqual(status, 0, errors)
-            self.assertNotIn("not shown", errors)
+            self.assertEqual(errors, "")  # the toolkit's meaningless warnings filtered
+
+    def close_both(self, session, process):
+        first = self.wait_for_one_window(session, process)
+        session.run(["wmctrl", "-F", "-c", TITLE])
+        second = self.wait_for_one_window(session, process, other_than=(first,))
+        session.run(["wmctrl", "-F", "-c", TITLE])
+        wait_until(lambda: second not in session.visible_windows(TITLE), 5)
+        try:
+            return process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.fail("the program did not end after both windows were closed")
+
+    def test_closed_standard_output_and_error_still_show_both_windows(self):
+        # The X connection must not take descriptor 2, or the toolkit's
+        # first warning would go into the X protocol stream.
+        with XSession(window_manager=True) as session:
+            process = self.start(session, close=(1, 2))
+            self.assertEqual(self.close_both(session, process), 0)
+
+    def test_a_window_destroyed_by_another_client_counts_as_dismissed(self):
+        with XSession(window_manager=True) as session:
+            process = self.start(session)
+            first = self.wait_for_one_window(session, process)
+            other = RawXClient(session.display)
+            self.addCleanup(other.close)
+            other.destroy_window(first)
+            second = self.wait_for_one_window(session, process, other_than=(first,))
+            session.run(["wmctrl", "-F", "-c", TITLE])
+            wait_until(lambda: second not in session.visible_windows(TITLE), 5)
+            self.assertEqual(process.wait(timeout=10), 0)
+            self.assertEqual(process.stderr.read(), "")
+
+    def test_a_refused_toolkit_connection_is_one_line_and_status_1(self):
+        # The probe takes the server's last free client slot; the toolkit's
+        # own connection is then refused, as at the server's client limit.
+        with XSession(window_manager=False) as session:
+            held = []
+            self.addCleanup(lambda: [client.close() for client in held])
+            while True:
+                client = RawXClient(session.display)
+                if not client.accepted:
+                    client.close()
+                    break
+                held.append(client)
+            held.pop().close()
+            wait_until(lambda: False, 0.2)  # let the server free the slot
+            result = subprocess.run([PROGRAM], env=without_session_directory(session.env()),
+                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                    timeout=20)
+            self.assertEqual(result.returncode, 1, result.stderr)  # not killed by SIGABRT
+            ours = [line for line in result.stderr.splitlines() if line.startswith("potential:")]
+            self.assertEqual(len(ours), 1, result.stderr)
+            self.assertIn("could not connect", ours[0])
+            self.assertNotIn("einstall", result.stderr)
+
+    def test_unusable_toolkit_settings_are_ignored_and_sane_ones_kept(self):
+        cases = [("QT_SCALE_FACTOR", "-1", False), ("QT_SCALE_FACTOR", "0", False),
+                 ("QT_SCALE_FACTOR", "nan", False), ("QT_SCALE_FACTOR", "1000", False),
+                 ("QT_FONT_DPI", "100000", False), ("QT_SCALE_FACTOR", "2", True)]
+        with XSession(window_manager=False) as session:
+            for name, value, usable in cases:
+                with self.subTest(setting="%s=%s" % (name, value)):
+                    process = self.start(session, env=session.env(**{name: value}))
+                    window = self.wait_for_one_window(session, process)
+                    geometry = session.run(["xdotool", "getwindowgeometry", "--shell",
+                                            str(window)]).stdout
+                    size = dict(line.split("=") for line in geometry.split())
+                    scale = 2 if usable else 1
+                    self.assertEqual((int(size["WIDTH"]), int(size["HEIGHT"])),
+                                     (720 * scale, 520 * scale))
+                    process.kill()
+                    errors = process.communicate()[1].splitlines()
+                    wait_until(lambda: not session.visible_windows(TITLE), 5)
+                    if usable:
+                        self.assertEqual(errors, [])
+                    else:
+                        self.assertEqual(len(errors), 1, errors)
+                        self.assertIn("ignoring %s" % name, errors[0])
 
     def test_lost_x_server_ends_the_program_with_failure(self):
         with XSession(window_manager=False) as session:

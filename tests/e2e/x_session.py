@@ -4,6 +4,8 @@ manager, and the helpers the tests use to act like a user."""
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -18,6 +20,45 @@ def wait_until(predicate, timeout, interval=0.05):
         if value or time.monotonic() >= deadline:
             return value
         time.sleep(interval)
+
+
+class RawXClient:
+    """A bare connection to an X server, speaking just enough of the core
+    protocol to do what another client on the desktop could: open a
+    connection (taking one of the server's client slots) and destroy a
+    window it does not own. Xvfb started by XSession asks for no
+    authorisation from local clients."""
+
+    def __init__(self, display):
+        number = display.lstrip(":").split(".")[0]
+        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.socket.connect("/tmp/.X11-unix/X" + number)
+        # Setup request: little-endian, protocol 11.0, no authorisation.
+        self.socket.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+        header = self._read(8)
+        self.accepted = header[0] == 1
+        # The rest of the reply, in 4-byte units: a success carries the
+        # server's setup, a failure its reason.
+        self._read(struct.unpack("<H", header[6:8])[0] * 4)
+
+    def _read(self, count):
+        data = b""
+        while len(data) < count:
+            chunk = self.socket.recv(count - len(data))
+            if not chunk:
+                raise ConnectionError("the X server closed the connection")
+            data += chunk
+        return data
+
+    def destroy_window(self, window):
+        """DestroyWindow (opcode 4); the server answers nothing unless it
+        fails, so a round trip (GetInputFocus, opcode 43) makes sure it is
+        done."""
+        self.socket.sendall(struct.pack("<BxHI", 4, 2, window) + struct.pack("<BxH", 43, 1))
+        self._read(32)
+
+    def close(self):
+        self.socket.close()
 
 
 class XSession:

@@ -1,10 +1,10 @@
 #include "app/graph_popup/terminal/terminal_backend.hpp"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -15,6 +15,12 @@
 namespace potential {
 
 namespace {
+
+// Below this size a graph cannot be read: the title, three plot rows, the x
+// axis and its labels, and the prompt, with room for y labels and the
+// prompt's 23 characters on one line.
+constexpr int min_graph_columns = 24;
+constexpr int min_graph_lines = 8;
 
 bool write_all(int descriptor, std::string_view text) {
   while (!text.empty()) {
@@ -30,12 +36,18 @@ bool write_all(int descriptor, std::string_view text) {
   return true;
 }
 
-// Reads up to the end of a line, or of input.
+// Reads up to the end of a line, or of input. Input that was left
+// non-blocking (by a shell or a parent) is waited on, not taken for its end.
 bool wait_for_enter() {
   for (;;) {
     char c = 0;
     const ssize_t got = ::read(STDIN_FILENO, &c, 1);
     if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd readable{STDIN_FILENO, POLLIN, 0};
+      ::poll(&readable, 1, -1);
       continue;
     }
     if (got <= 0) {
@@ -49,7 +61,7 @@ bool wait_for_enter() {
 
 struct TerminalSize {
   int columns;
-  int rows;
+  int lines;
 };
 
 TerminalSize output_size() {
@@ -61,23 +73,27 @@ TerminalSize output_size() {
   return {80, 24};
 }
 
+// The graph, or where the terminal is too small for one, a line that says so.
+std::string page_for(const char* title, std::span<const double> x, std::span<const double> y,
+                     TerminalSize size, bool asks_for_enter) {
+  if (size.columns < min_graph_columns || size.lines < min_graph_lines) {
+    return std::string(title) + ": the terminal is too small for the graph (" +
+           std::to_string(size.columns) + "x" + std::to_string(size.lines) + "; it needs " +
+           std::to_string(min_graph_columns) + "x" + std::to_string(min_graph_lines) + ")\n";
+  }
+  return render_text_graph(title, x, y, size.columns, size.lines - (asks_for_enter ? 1 : 0),
+                           terminal_charset());
+}
+
 }  // namespace
 
 int show_in_terminal(const char* title, std::span<const double> x, std::span<const double> y) {
   const bool asks_for_enter = ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
-  const TerminalSize size = output_size();
-  const TextCharset charset =
-      charset_for_locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  const std::string graph =
-      render_text_graph(title, x, y, size.columns, size.rows - (asks_for_enter ? 1 : 0), charset);
-  if (!write_all(STDOUT_FILENO, graph)) {
+  if (!write_all(STDOUT_FILENO, page_for(title, x, y, output_size(), asks_for_enter))) {
     return graph_popup_output_failed;
   }
   if (asks_for_enter) {
-    const std::string prompt =
-        std::string("Press Enter to continue")
-            .substr(0, static_cast<std::size_t>(size.columns > 1 ? size.columns - 1 : 1));
-    if (!write_all(STDOUT_FILENO, prompt)) {
+    if (!write_all(STDOUT_FILENO, "Press Enter to continue")) {
       return graph_popup_output_failed;
     }
     if (!wait_for_enter()) {

@@ -1,5 +1,9 @@
 #include "app/graph_popup/terminal/terminal_charset.hpp"
 
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -7,20 +11,26 @@ namespace potential {
 
 namespace {
 
-bool names_utf8(std::string_view locale) {
-  // language_TERRITORY.codeset@modifier; only the codeset matters here.
-  const std::size_t dot = locale.find('.');
-  if (dot == std::string_view::npos) {
-    return false;
-  }
-  std::string codeset(locale.substr(dot + 1, locale.find('@', dot) - dot - 1));
-  for (char& c : codeset) {
+bool is_utf8(std::string_view codeset) {
+  std::string lower(codeset);
+  for (char& c : lower) {
     c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
-  return codeset == "utf-8" || codeset == "utf8";
+  return lower == "utf-8" || lower == "utf8";
+}
+
+bool names_utf8(std::string_view locale) {
+  // language_TERRITORY.codeset@modifier, or the codeset alone.
+  const std::string_view name = locale.substr(0, locale.find('@'));
+  const std::size_t dot = name.find('.');
+  return is_utf8(dot == std::string_view::npos ? name : name.substr(dot + 1));
 }
 
 }  // namespace
+
+TextCharset charset_for_codeset(const char* codeset) {
+  return codeset != nullptr && is_utf8(codeset) ? TextCharset::braille : TextCharset::ascii;
+}
 
 TextCharset charset_for_locale(const char* lc_all, const char* lc_ctype, const char* lang) {
   for (const char* setting : {lc_all, lc_ctype, lang}) {
@@ -29,6 +39,21 @@ TextCharset charset_for_locale(const char* lc_all, const char* lc_ctype, const c
     }
   }
   return TextCharset::ascii;
+}
+
+TextCharset terminal_charset() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string previous = current != nullptr ? current : "C";
+  TextCharset charset;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    charset = charset_for_codeset(nl_langinfo(CODESET));
+  } else {
+    // Not installed here (common for locales forwarded over SSH).
+    charset =
+        charset_for_locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  }
+  std::setlocale(LC_CTYPE, previous.c_str());
+  return charset;
 }
 
 }  // namespace potential

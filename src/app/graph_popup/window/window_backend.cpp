@@ -1,9 +1,17 @@
 #include "app/graph_popup/window/window_backend.hpp"
 
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
+#include <QMetaObject>
 #include <QString>
+#include <cstdio>
 
 #include "app/graph_popup/window/graph_window.hpp"
+#include "app/graph_popup/window/toolkit_messages.hpp"
+#include "app/graph_popup/window/toolkit_settings.hpp"
 #include "app/graph_popup_contract.hpp"
 
 namespace potential {
@@ -13,17 +21,53 @@ namespace {
 // The one QApplication of the process. Its command line is fixed: the
 // program's own is ignored, so Qt never reads it. The platform is pinned to
 // X11 (natively or through XWayland), the display that was checked before
-// the toolkit started. It is never destroyed: it must outlive every window,
-// and tearing Qt down during static destruction is not safe.
+// the toolkit started. Settings from the environment that would break the
+// toolkit are dropped first, and its messages filtered from the start. It
+// is never destroyed: it must outlive every window, and tearing Qt down
+// during static destruction is not safe.
 QApplication& application() {
   static int argc = 3;
   static char name[] = "potential";
   static char platform_option[] = "-platform";
   static char platform[] = "xcb";
   static char* argv[] = {name, platform_option, platform, nullptr};
-  static QApplication* const app = new QApplication(argc, argv);
+  static QApplication* const app = [] {
+    drop_unusable_toolkit_settings(stderr);
+    install_toolkit_message_filter();
+    return new QApplication(argc, argv);
+  }();
   return *app;
 }
+
+// Another client may destroy the window (a desktop tool, a script, a
+// crashed window manager's clean-up). The toolkit does not notice and the
+// dialog would wait for ever; the X server's DestroyNotify for it counts as
+// a dismissal instead.
+class DestroyedFromOutside : public QAbstractNativeEventFilter {
+ public:
+  explicit DestroyedFromOutside(QDialog& dialog) : dialog_(dialog) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~DestroyedFromOutside() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+  DestroyedFromOutside(const DestroyedFromOutside&) = delete;
+  DestroyedFromOutside& operator=(const DestroyedFromOutside&) = delete;
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") {
+      return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+        reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window ==
+            dialog_.internalWinId()) {
+      QMetaObject::invokeMethod(&dialog_, &QDialog::reject, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QDialog& dialog_;
+};
 
 }  // namespace
 
@@ -34,6 +78,7 @@ void start_window_toolkit() {
 int show_in_window(const char* title, std::span<const double> x, std::span<const double> y) {
   application();
   GraphWindow window(QString::fromUtf8(title), x, y);
+  const DestroyedFromOutside watch(window);
   window.exec();
   return graph_popup_shown;
 }

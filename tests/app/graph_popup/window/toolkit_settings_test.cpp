@@ -1,0 +1,54 @@
+#include "app/graph_popup/window/toolkit_settings.hpp"
+
+#include <gtest/gtest.h>
+
+namespace potential {
+namespace {
+
+TEST(ToolkitSettings, OnlySaneScaleFactorsAndFontDpiAreUsed) {
+  struct Case {
+    const char* name;
+    const char* value;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"QT_SCALE_FACTOR", "1", true},
+      {"QT_SCALE_FACTOR", "1.5", true},
+      {"QT_SCALE_FACTOR", " 2 ", true},
+      {"QT_SCALE_FACTOR", "0.25", true},
+      {"QT_SCALE_FACTOR", "8", true},
+      {"QT_SCALE_FACTOR", "-1", false},  // crashed the toolkit
+      {"QT_SCALE_FACTOR", "0", false},   // never mapped a window
+      {"QT_SCALE_FACTOR", "nan", false},
+      {"QT_SCALE_FACTOR", "inf", false},
+      {"QT_SCALE_FACTOR", "1000", false},  // a 32767-pixel window
+      {"QT_SCALE_FACTOR", "1,5", false},
+      {"QT_SCALE_FACTOR", "", false},
+      {"QT_SCALE_FACTOR", "two", false},
+      {"QT_FONT_DPI", "96", true},
+      {"QT_FONT_DPI", "192", true},
+      {"QT_FONT_DPI", "100000", false},
+      {"QT_FONT_DPI", "0", false},
+      {"QT_SCREEN_SCALE_FACTORS", "2", true},
+      {"QT_SCREEN_SCALE_FACTORS", "1;2", true},
+      {"QT_SCREEN_SCALE_FACTORS", "DP-1=1.5,HDMI-1=2", true},
+      {"QT_SCREEN_SCALE_FACTORS", "1;1000", false},
+      {"QT_SCREEN_SCALE_FACTORS", "DP-1=-1", false},
+      {"QT_SCREEN_SCALE_FACTORS", "", false},
+      {"QT_SCALE_FACTOR_ROUNDING_POLICY", "Floor", true},  // not a size: not checked
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!toolkit_setting_problem(c.name, c.value).has_value(), c.usable)
+        << c.name << "=\"" << c.value << "\"";
+  }
+}
+
+TEST(ToolkitSettings, TheProblemSaysWhatRangeIsSane) {
+  EXPECT_EQ(toolkit_setting_problem("QT_SCALE_FACTOR", "-1"),
+            "a scale factor must be between 0.25 and 8");
+  EXPECT_EQ(toolkit_setting_problem("QT_FONT_DPI", "100000"),
+            "a font DPI must be between 24 and 768");
+}
+
+}  // namespace
+}  // namespace potential
