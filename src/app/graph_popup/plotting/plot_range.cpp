@@ -51,6 +51,36 @@ PlotRange padded_range(std::span<const double> values, double margin) {
   return widened(lowest, highest, padding, padding);
 }
 
+PlotRange padded_log_range(std::span<const double> values, double margin) {
+  bool found = false;
+  double lowest = 0.0;
+  double highest = 0.0;
+  for (double value : values) {
+    if (!(value > 0.0) || !std::isfinite(value)) {
+      continue;
+    }
+    lowest = found ? std::min(lowest, value) : value;
+    highest = found ? std::max(highest, value) : value;
+    found = true;
+  }
+  if (!found) {
+    return {0.1, 10.0};
+  }
+  const double decades = std::log10(highest) - std::log10(lowest);
+  const double factor = std::pow(10.0, decades > 0.0 ? margin * decades : 0.5);
+  // Dividing and multiplying cannot cross zero; they can run off the ends.
+  return {std::max(lowest / factor, std::numeric_limits<double>::denorm_min()),
+          std::min(highest * factor, largest)};
+}
+
+int count_off_log_scale(std::span<const double> values) {
+  int off = 0;
+  for (double value : values) {
+    off += !(value > 0.0) || !std::isfinite(value) ? 1 : 0;
+  }
+  return off;
+}
+
 double fraction_in(double value, PlotRange range) {
   const double width = range.upper - range.lower;
   if (std::isfinite(width)) {
