@@ -85,7 +85,8 @@ int window_phases(Phases& phases) {
   std::array<double, 100> x;
   std::array<double, 100> V;
   profile_along_x(grid, x, V);
-  potential::GraphWindow window("V tegen x", x, V);
+  potential::WindowRun run;
+  potential::GraphWindow window("V tegen x", x, V, run);
   PaintWatch watch;
   window.plot()->installEventFilter(&watch);
   phases.mark("window_built");

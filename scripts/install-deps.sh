@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   # the graph window
-  qt6-base-dev libqcustomplot-dev libxcb1-dev pkgconf fonts-dejavu-core
+  qt6-base-dev qt6-svg-dev libqcustomplot-dev libxcb1-dev pkgconf fonts-dejavu-core
   # window tests and screenshots: a virtual X server, a window manager,
   # tools that act like a user, and a pseudo-terminal driver
   xvfb xauth openbox xdotool wmctrl xclip imagemagick python3

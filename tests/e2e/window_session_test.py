@@ -2,8 +2,10 @@
 one after the other, each dismissed the way a user would."""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -82,6 +84,31 @@ class WindowSession(unittest.TestCase):
             errors = process.stderr.read()
             self.assertEqual(status, 0, errors)
             self.assertEqual(errors, "")  # the toolkit's meaningless warnings filtered
+
+    def test_the_save_dialog_writes_the_format_the_typed_name_asks_for(self):
+        home = tempfile.mkdtemp(prefix="potential-home-")
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        magic = {"svg": b"<?xml", "pdf": b"%PDF-", "png": b"\x89PNG", "jpg": b"\xff\xd8\xff"}
+        with XSession(window_manager=True) as session:
+            process = self.start(session, env=session.env(HOME=home))
+            window = self.wait_for_one_window(session, process)
+            for extension, expected in magic.items():
+                with self.subTest(extension=extension):
+                    path = os.path.join(home, "typed." + extension)
+                    session.run(["xdotool", "windowactivate", "--sync", str(window)])
+                    session.run(["xdotool", "key", "--clearmodifiers", "ctrl+s"])
+                    dialog = wait_until(lambda: session.visible_windows("Save graph"), 10)
+                    self.assertTrue(dialog, "no save dialog")
+                    session.run(["xdotool", "windowactivate", "--sync", str(dialog[0])])
+                    session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
+                    session.run(["xdotool", "type", "--delay", "5", path])
+                    session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+                    self.assertTrue(wait_until(lambda: os.path.exists(path), 10),
+                                    "nothing written at " + path)
+                    wait_until(lambda: not session.visible_windows("Save graph"), 5)
+                    with open(path, "rb") as saved:
+                        self.assertEqual(saved.read(len(expected)), expected)
+            process.kill()
 
     def close_both(self, session, process):
         first = self.wait_for_one_window(session, process)

@@ -30,4 +30,10 @@ std::string sample_readout(int index, double x, double y) {
   return buffer;
 }
 
+std::string pointer_readout(double x, double y) {
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "pointer %.6g, %.6g", x, y);
+  return buffer;
+}
+
 }  // namespace potential

@@ -16,4 +16,8 @@ std::string points_as_text(std::span<const double> x, std::span<const double> y)
 // value to six significant digits.
 std::string sample_readout(int index, double x, double y);
 
+// Where the pointer is, in the plot's coordinates, for the status line:
+// "pointer 0.512346, 2.49876", to six significant digits.
+std::string pointer_readout(double x, double y);
+
 }  // namespace potential

@@ -77,7 +77,9 @@ void start_window_toolkit() {
 
 int show_in_window(const char* title, std::span<const double> x, std::span<const double> y) {
   application();
-  GraphWindow window(QString::fromUtf8(title), x, y);
+  // The windows of one run: numbered, and sharing the folder last saved to.
+  static WindowRun run;
+  GraphWindow window(QString::fromUtf8(title), x, y, run);
   const DestroyedFromOutside watch(window);
   window.exec();
   return graph_popup_shown;

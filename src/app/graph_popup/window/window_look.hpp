@@ -33,6 +33,17 @@ inline constexpr double title_font_scale = 1.3;
 // At most this many round ticks along an axis.
 inline constexpr int max_ticks = 8;
 
+// The readout names a sample only within this many pixels of the pointer.
+inline constexpr double readout_reach = 20;
+
+// A box smaller than this, in pixels, is taken for a slip, not a zoom.
+inline constexpr int smallest_zoom_box = 4;
+
+// + and - zoom about the centre by this factor; Shift + arrow pans by this
+// fraction of the view.
+inline constexpr double key_zoom_factor = 1.25;
+inline constexpr double key_pan_fraction = 0.1;
+
 // Saved images at twice the window's resolution, so they stay sharp in
 // documents.
 inline constexpr double saved_image_scale = 2.0;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <span>
+
+#include "app/graph_popup/window/view_history.hpp"
+
+class QCPCurve;
+class QCustomPlot;
+
+namespace potential {
+
+// One profile plotted as the window shows it and its saved images carry it:
+// the title above the plot, round ticks, a light grid, and the points
+// joined in array order with a marker at each sample. Axes are linear or
+// logarithmic; what a view shows is always a range QCustomPlot can draw.
+class ProfilePlot {
+ public:
+  ProfilePlot(QCustomPlot& plot, const QString& title, std::span<const double> x,
+              std::span<const double> y);
+
+  QCustomPlot& plot() const { return plot_; }
+  QCPCurve* curve() const { return curve_; }
+  const QVector<double>& x() const { return x_; }
+  const QVector<double>& y() const { return y_; }
+
+  // Whether sample i is drawn: finite, and positive on a logarithmic axis.
+  bool drawn(int i) const;
+  // How many samples the current scales leave out.
+  int samplesLeftOut() const { return left_out_; }
+
+  // The view that holds every drawn sample with a margin, on the given
+  // scales (the current ones when not given).
+  PlotView fittedView(bool x_log, bool y_log) const;
+  PlotView fittedView() const;
+  PlotView view() const;
+  // Shows a view: its scales, then its ranges. Ranges QCustomPlot cannot
+  // draw are replaced by the nearest it can.
+  void show(const PlotView& view);
+
+  void setGridVisible(bool visible);
+  bool gridVisible() const;
+
+ private:
+  void setScales(bool x_log, bool y_log);
+
+  QCustomPlot& plot_;
+  QVector<double> x_;
+  QVector<double> y_;
+  QCPCurve* curve_ = nullptr;
+  int left_out_ = 0;
+};
+
+}  // namespace potential
