@@ -73,14 +73,6 @@ PlotRange padded_log_range(std::span<const double> values, double margin) {
           std::min(highest * factor, largest)};
 }
 
-int count_off_log_scale(std::span<const double> values) {
-  int off = 0;
-  for (double value : values) {
-    off += !(value > 0.0) || !std::isfinite(value) ? 1 : 0;
-  }
-  return off;
-}
-
 double fraction_in(double value, PlotRange range) {
   const double width = range.upper - range.lower;
   if (std::isfinite(width)) {

@@ -26,10 +26,6 @@ PlotRange padded_range(std::span<const double> values, double margin);
 // value at all gives [0.1, 10]. The result always has 0 < lower < upper.
 PlotRange padded_log_range(std::span<const double> values, double margin);
 
-// How many values a logarithmic axis cannot show: zero, negative, or not
-// finite.
-int count_off_log_scale(std::span<const double> values);
-
 // Where a value lies in the range: 0 at lower, 1 at upper. Exact for the
 // widest ranges too, whose width is beyond the largest double.
 double fraction_in(double value, PlotRange range);
