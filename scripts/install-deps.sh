@@ -12,9 +12,13 @@ packages=(
   clang-format
   # the graph window
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libxcb1-dev pkgconf fonts-dejavu-core
+  # images in terminals: sixel encoding
+  libsixel-dev
   # window tests and screenshots: a virtual X server, a window manager,
   # tools that act like a user, and a pseudo-terminal driver
   xvfb xauth openbox xdotool wmctrl xclip imagemagick python3
+  # terminals to show the graphs in: tmux (text), xterm as a VT340 (sixel)
+  tmux xterm
 )
 
 missing=()

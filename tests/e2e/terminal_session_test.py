@@ -3,6 +3,7 @@ drawn as text on standard output, one after the other."""
 
 import fcntl
 import os
+import re
 import select
 import socket
 import struct
@@ -22,6 +23,16 @@ def headless_env(**settings):
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_CTYPE", "LANG")}
     env.update(settings)
     return env
+
+
+# What a terminal takes in without showing: application program commands
+# (ESC _ ... ESC \\) and control sequences (ESC [ ... final byte), such as
+# the queries the program sends before its first graph.
+UNSHOWN = re.compile(r"\x1b_.*?\x1b\\|\x1b\[[0-9;?]*[A-Za-z]")
+
+
+def shown(screen):
+    return UNSHOWN.sub("", screen)
 
 
 def titles_in(lines):
@@ -196,7 +207,7 @@ class InATerminal(unittest.TestCase):
         for screen in (first, second):
             # The terminal's echo of the Enter that ended the previous screen
             # comes first.
-            lines = screen.replace("\r", "").removeprefix("\n").split("\n")
+            lines = shown(screen).replace("\r", "").removeprefix("\n").split("\n")
             self.assertEqual(len(lines), self.ROWS, screen)  # the graph and the prompt fill it
             for line in lines:
                 self.assertLessEqual(len(line), self.COLUMNS, line)

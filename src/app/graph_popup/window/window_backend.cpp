@@ -3,41 +3,19 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractNativeEventFilter>
-#include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QMetaObject>
 #include <QString>
-#include <cstdio>
 
 #include "app/graph_popup/window/graph_window.hpp"
-#include "app/graph_popup/window/toolkit_messages.hpp"
-#include "app/graph_popup/window/toolkit_settings.hpp"
+#include "app/graph_popup/window/toolkit.hpp"
 #include "app/graph_popup_contract.hpp"
 
 namespace potential {
 
 namespace {
-
-// The one QApplication of the process. Its command line is fixed: the
-// program's own is ignored, so Qt never reads it. The platform is pinned to
-// X11 (natively or through XWayland), the display that was checked before
-// the toolkit started. Settings from the environment that would break the
-// toolkit are dropped first, and its messages filtered from the start. It
-// is never destroyed: it must outlive every window, and tearing Qt down
-// during static destruction is not safe.
-QApplication& application() {
-  static int argc = 3;
-  static char name[] = "potential";
-  static char platform_option[] = "-platform";
-  static char platform[] = "xcb";
-  static char* argv[] = {name, platform_option, platform, nullptr};
-  static QApplication* const app = [] {
-    drop_unusable_toolkit_settings(stderr);
-    install_toolkit_message_filter();
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 // Another client may destroy the window (a desktop tool, a script, a
 // crashed window manager's clean-up). The toolkit does not notice and the
@@ -72,11 +50,11 @@ class DestroyedFromOutside : public QAbstractNativeEventFilter {
 }  // namespace
 
 void start_window_toolkit() {
-  application();
+  toolkit(ToolkitPlatform::x11);
 }
 
 int show_in_window(const char* title, std::span<const double> x, std::span<const double> y) {
-  application();
+  toolkit(ToolkitPlatform::x11);
   // The windows of one run: numbered, and sharing the folder last saved to.
   static WindowRun run;
   GraphWindow window(QString::fromUtf8(title), x, y, run);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace potential {
+
+// An image as rows of pixels, top row first, three bytes (red, green, blue)
+// a pixel.
+struct PlotPixels {
+  int width;
+  int height;
+  std::vector<unsigned char> rgb;
+};
+
+// The largest image drawn, whatever size is asked for: memory grows with
+// the pixel count.
+inline constexpr int max_plot_pixels_wide = 3840;
+inline constexpr int max_plot_pixels_high = 2160;
+
+// The graph of the points drawn off screen exactly as the graph window
+// draws it (title, axes, ticks, markers, colours), `width` × `height`
+// pixels at most the maximum above, with no display needed. Nothing when
+// the toolkit cannot draw it.
+std::optional<PlotPixels> draw_plot_pixels(std::string_view title, std::span<const double> x,
+                                           std::span<const double> y, int width, int height);
+
+// The image as a PNG file's bytes; empty when it cannot be encoded.
+std::string png_of(const PlotPixels& image);
+
+}  // namespace potential
