@@ -3,7 +3,9 @@
 
 - only src/app/graph_popup/window/ includes Qt, QCustomPlot or xcb headers;
 - src/potential/ (the series) includes nothing of src/app/;
-- the plotting helpers include neither realisation of the graph popup.
+- the plotting helpers include neither realisation of the graph popup;
+- a window header included from outside the window folder includes no
+  toolkit header itself (it is the toolkit-free face of the window code).
 
     scripts/check_layers.py [SRC_DIR]
 
@@ -33,22 +35,39 @@ def broken_rules(folder, header):
     return broken
 
 
-def check(source_root):
-    problems = []
+def includes_in(source_root):
+    """(path relative to the root, line number, line, included header) for
+    every include in the tree."""
     for directory, _, files in os.walk(source_root):
         for name in sorted(files):
             if not name.endswith((".cpp", ".hpp", ".h")):
                 continue
             path = os.path.join(directory, name)
-            folder = os.path.relpath(directory, source_root).replace(os.sep, "/") + "/"
+            relative = os.path.relpath(path, source_root).replace(os.sep, "/")
             with open(path, encoding="utf-8", errors="replace") as source:
                 for number, line in enumerate(source, 1):
                     match = INCLUDE.match(line)
-                    if not match:
-                        continue
-                    for rule in broken_rules(folder, match.group(2)):
-                        problems.append("%s:%d: %s: %s" % (
-                            os.path.relpath(path, source_root), number, rule, line.strip()))
+                    if match:
+                        yield relative, number, line.strip(), match.group(2)
+
+
+def check(source_root):
+    problems = []
+    faces = set()  # window headers that code outside the window folder includes
+    toolkit_headers = {}
+    for path, number, line, header in includes_in(source_root):
+        folder = path.rsplit("/", 1)[0] + "/" if "/" in path else ""
+        for rule in broken_rules(folder, header):
+            problems.append("%s:%d: %s: %s" % (path, number, rule, line))
+        if header.startswith(WINDOW) and not folder.startswith(WINDOW):
+            faces.add(header)
+        if TOOLKIT.match(header):
+            toolkit_headers.setdefault(path, (number, line))
+    for face in sorted(faces):
+        if face in toolkit_headers:
+            number, line = toolkit_headers[face]
+            problems.append("%s:%d: a window header used outside the window folder includes "
+                            "no toolkit header: %s" % (face, number, line))
     return problems
 
 

@@ -5,7 +5,9 @@ changes.
 
     scripts/take_screenshots.py [build/default/bin/potential]
 
-Writes docs/window-profile-x.png and docs/window-profile-y.png."""
+Writes docs/window-profile-x.png and docs/window-profile-y.png, and
+docs/terminal-sixel.png: the first graph as an image in xterm started as a
+VT340, a sixel terminal, with no display given to the program."""
 
 import os
 import subprocess
@@ -13,7 +15,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from x_session import XSession, wait_until  # noqa: E402
+from x_session import XTERM_TITLE, XSession, start_sixel_xterm, wait_until  # noqa: E402
 
 TITLE = "V tegen x"
 
@@ -49,6 +51,21 @@ def main():
                 process.kill()
 
 
+def terminal_screenshot(program, docs):
+    with XSession(window_manager=True, size="1024x700x24") as session:
+        xterm = start_sixel_xterm(session, program, geometry="84x28")
+        try:
+            window = wait_until(lambda: session.visible_windows(XTERM_TITLE), 10)
+            if not window:
+                raise SystemExit("no xterm appeared")
+            wait_until(lambda: False, 3)  # the toolkit starts, the image is drawn
+            path = os.path.join(docs, "terminal-sixel.png")
+            session.run(["import", "-window", str(window[0]), path])
+            print("wrote", os.path.relpath(path, ROOT))
+        finally:
+            xterm.kill()
+
+
 def point_at(session, window, x, y):
     """Moves the mouse over the first profile's peak, (0.5, 2.5), so that the
     picture shows the readout. The spot was found by eye for the window's
@@ -62,3 +79,5 @@ def point_at(session, window, x, y):
 
 if __name__ == "__main__":
     main()
+    terminal_screenshot(sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        ROOT, "build", "default", "bin", "potential"), os.path.join(ROOT, "docs"))

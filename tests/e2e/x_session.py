@@ -134,3 +134,15 @@ class XSession:
     def screenshot(self, path, window=None):
         target = "root" if window is None else str(window)
         self.run(["import", "-window", target, path])
+
+
+XTERM_TITLE = "sixel terminal"
+
+
+def start_sixel_xterm(session, program, geometry="90x30"):
+    """xterm as a VT340, which draws sixel graphics, running the program with
+    no display; xterm ends when the program does, with its status."""
+    return subprocess.Popen(
+        ["xterm", "-ti", "vt340", "-geometry", geometry, "-fa", "DejaVu Sans Mono", "-fs", "10",
+         "-title", XTERM_TITLE, "-ut", "-e", "env", "-u", "DISPLAY", "LANG=C.UTF-8", program],
+        env=session.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -35,10 +35,23 @@ class LayerCheck(unittest.TestCase):
                 self.assertEqual(len(problems), 1, problems)
                 self.assertTrue(problems[0].startswith(path + ":1:"), problems)
 
+    def test_a_window_header_used_outside_must_not_bring_the_toolkit(self):
+        problems = check_layers.check(self.tree({
+            "app/graph_popup/terminal/terminal_backend.cpp":
+                '#include "app/graph_popup/window/plot_pixels.hpp"\n',
+            "app/graph_popup/window/plot_pixels.hpp": "#include <QImage>\n",
+        }))
+        self.assertEqual(len(problems), 1, problems)
+        self.assertTrue(problems[0].startswith("app/graph_popup/window/plot_pixels.hpp:1:"))
+
     def test_includes_within_the_layers_pass(self):
         root = self.tree({
             "app/graph_popup/window/graph_window.cpp":
                 "#include <QDialog>\n#include <qcustomplot.h>\n#include <xcb/xcb.h>\n",
+            "app/graph_popup/window/plot_pixels.hpp": "#include <vector>\n",
+            "app/graph_popup/window/plot_pixels.cpp": '#include <QImage>\n',
+            "app/graph_popup/terminal/terminal_image.cpp":
+                '#include "app/graph_popup/window/plot_pixels.hpp"\n',
             "app/graph_popup/terminal/terminal_backend.cpp":
                 '#include <sys/ioctl.h>\n#include "app/graph_popup/plotting/plot_range.hpp"\n',
             "app/grid.cpp": '#include "potential/series.hpp"\n#include <queue>\n',

@@ -3,6 +3,9 @@
 #include <sixel/sixel.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace potential {
@@ -26,6 +29,85 @@ std::string base64(std::string_view bytes) {
   return text;
 }
 
+// An image whose pixels are indices into a palette of at most 256 colours.
+struct IndexedImage {
+  std::vector<unsigned char> palette;  // red, green, blue for each colour
+  std::vector<unsigned char> indices;  // one per pixel
+};
+
+std::uint32_t colour_at(const PlotPixels& image, std::size_t pixel) {
+  const unsigned char* rgb = image.rgb.data() + 3 * pixel;
+  return static_cast<std::uint32_t>(rgb[0]) << 16 | rgb[1] << 8 | rgb[2];
+}
+
+int distance(std::uint32_t a, std::uint32_t b) {
+  int sum = 0;
+  for (int shift : {16, 8, 0}) {
+    const int d = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff);
+    sum += d * d;
+  }
+  return sum;
+}
+
+// A graph has few colours that matter (the background, the curve, the
+// text, the grid) and many rare shades where lines are smoothed. The 256
+// most frequent colours are kept exactly, and each rarer shade takes the
+// nearest of them: general quantisers would move the white background and
+// the curve's blue for the sake of the shades.
+IndexedImage with_palette(const PlotPixels& image) {
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  // Neighbouring pixels mostly share a colour: each run is counted once.
+  std::unordered_map<std::uint32_t, std::size_t> frequency;
+  for (std::size_t pixel = 0; pixel < count;) {
+    const std::uint32_t colour = colour_at(image, pixel);
+    std::size_t run = 1;
+    while (pixel + run < count && colour_at(image, pixel + run) == colour) {
+      ++run;
+    }
+    frequency[colour] += run;
+    pixel += run;
+  }
+  std::vector<std::pair<std::uint32_t, std::size_t>> by_frequency(frequency.begin(),
+                                                                  frequency.end());
+  std::sort(by_frequency.begin(), by_frequency.end(),
+            [](const auto& a, const auto& b) { return a.second > b.second; });
+  by_frequency.resize(std::min<std::size_t>(by_frequency.size(), SIXEL_PALETTE_MAX));
+
+  IndexedImage indexed;
+  std::unordered_map<std::uint32_t, unsigned char> index_of;
+  for (std::size_t k = 0; k < by_frequency.size(); ++k) {
+    const std::uint32_t colour = by_frequency[k].first;
+    index_of[colour] = static_cast<unsigned char>(k);
+    indexed.palette.push_back(static_cast<unsigned char>(colour >> 16));
+    indexed.palette.push_back(static_cast<unsigned char>(colour >> 8));
+    indexed.palette.push_back(static_cast<unsigned char>(colour));
+  }
+  for (const auto& [colour, pixels] : frequency) {
+    if (index_of.count(colour) == 0) {
+      std::size_t nearest = 0;
+      for (std::size_t k = 1; k < by_frequency.size(); ++k) {
+        if (distance(colour, by_frequency[k].first) <
+            distance(colour, by_frequency[nearest].first)) {
+          nearest = k;
+        }
+      }
+      index_of[colour] = static_cast<unsigned char>(nearest);
+    }
+  }
+  indexed.indices.resize(count);
+  std::uint32_t last_colour = 0;
+  unsigned char last_index = 0;
+  for (std::size_t pixel = 0; pixel < count; ++pixel) {
+    const std::uint32_t colour = colour_at(image, pixel);
+    if (pixel == 0 || colour != last_colour) {
+      last_colour = colour;
+      last_index = index_of[colour];
+    }
+    indexed.indices[pixel] = last_index;
+  }
+  return indexed;
+}
+
 extern "C" int collect_sixel(char* data, int size, void* sink) {
   static_cast<std::string*>(sink)->append(data, static_cast<std::size_t>(size));
   return size;
@@ -34,23 +116,19 @@ extern "C" int collect_sixel(char* data, int size, void* sink) {
 }  // namespace
 
 std::string sixel_image(const PlotPixels& image) {
+  IndexedImage indexed = with_palette(image);
   std::string encoded;
   sixel_output_t* output = nullptr;
   sixel_dither_t* dither = nullptr;
-  // libsixel reads the pixels through a non-const pointer but does not
-  // change them; a copy keeps that promise ours.
-  std::vector<unsigned char> pixels = image.rgb;
+  const int colours = static_cast<int>(indexed.palette.size() / 3);
   bool ok = SIXEL_SUCCEEDED(sixel_output_new(&output, collect_sixel, &encoded, nullptr)) &&
-            SIXEL_SUCCEEDED(sixel_dither_new(&dither, SIXEL_PALETTE_MAX, nullptr));
+            SIXEL_SUCCEEDED(sixel_dither_new(&dither, colours, nullptr));
   if (ok) {
     sixel_output_set_8bit_availability(output, 0);
-    ok = SIXEL_SUCCEEDED(sixel_dither_initialize(dither, pixels.data(), image.width, image.height,
-                                                 SIXEL_PIXELFORMAT_RGB888, SIXEL_LARGE_AUTO,
-                                                 SIXEL_REP_AUTO, SIXEL_QUALITY_AUTO));
-  }
-  if (ok) {
-    sixel_dither_set_diffusion_type(dither, SIXEL_DIFFUSE_NONE);
-    ok = SIXEL_SUCCEEDED(sixel_encode(pixels.data(), image.width, image.height, 3, dither, output));
+    sixel_dither_set_palette(dither, indexed.palette.data());
+    sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
+    ok = SIXEL_SUCCEEDED(
+        sixel_encode(indexed.indices.data(), image.width, image.height, 1, dither, output));
   }
   if (dither != nullptr) {
     sixel_dither_unref(dither);

@@ -7,9 +7,9 @@
 
 namespace potential {
 
-// An image as sixel graphics (a DCS string, 7-bit, up to 256 colours, no
-// dithering: the graph's colours are few and flat); empty if it cannot be
-// encoded.
+// An image as sixel graphics (a DCS string, 7-bit, up to 256 colours: the
+// most frequent exactly, rarer shades as the nearest of those, no
+// dithering); empty if it cannot be encoded.
 std::string sixel_image(const PlotPixels& image);
 
 // A PNG file shown with kitty's graphics protocol: transmitted and shown at
