@@ -218,6 +218,10 @@ class InATerminalThatShowsImages(unittest.TestCase):
             # As wide as the terminal, as high less the prompt's line, in
             # whole sixel bands.
             self.assertEqual(image[:2], (800, 456))
+            # Nothing else reaches the terminal: no warning from the toolkit
+            # drawing off screen.
+            rest = UNSHOWN.sub(b"", re.sub(rb"\x1bP[^\x1b]*\x1b\\", b"", screen))
+            self.assertEqual(rest.strip(), PROMPT)
             assert_curve_follows(self, image, points)
             terminal.press_enter()
         self.assertEqual(terminal.process.wait(timeout=10), 0)
@@ -237,6 +241,11 @@ class InATerminalThatShowsImages(unittest.TestCase):
             assert_curve_follows(self, image, points)
             terminal.press_enter()
         self.assertEqual(terminal.process.wait(timeout=10), 0)
+
+    def test_without_a_pixel_size_cells_are_taken_as_10_by_20(self):
+        terminal = FakeTerminal(self, 24, 80, attributes=PLAIN_TERMINAL, kitty=True)
+        image = decode(kitty_images(terminal.read_until(PROMPT))[0], "png")
+        self.assertEqual(image[:2], (800, 460))
 
     def test_kitty_is_preferred_where_both_are_offered(self):
         terminal = FakeTerminal(self, 24, 80, pixels=(800, 480), attributes=SIXEL_TERMINAL,
@@ -273,6 +282,13 @@ class InATerminalThatShowsNoImages(unittest.TestCase):
         terminal.read_until(PROMPT)
         terminal.press_enter()
         self.assertEqual(terminal.process.wait(timeout=10), 0)
+        self.assertEqual(termios.tcgetattr(terminal.slave_copy), terminal.modes_before)
+
+    def test_a_signal_during_the_question_leaves_the_terminal_as_it_was(self):
+        terminal = FakeTerminal(self, 24, 80)  # silent: the program waits for replies
+        terminal.read_until(ATTRIBUTES_QUERY)
+        terminal.process.send_signal(signal.SIGTERM)
+        self.assertEqual(terminal.process.wait(timeout=10), -signal.SIGTERM)
         self.assertEqual(termios.tcgetattr(terminal.slave_copy), terminal.modes_before)
 
     def test_a_text_graph_is_drawn_again_at_the_new_size(self):
