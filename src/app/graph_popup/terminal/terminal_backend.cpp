@@ -15,6 +15,7 @@
 #include "app/graph_popup/terminal/terminal_image.hpp"
 #include "app/graph_popup/terminal/terminal_query.hpp"
 #include "app/graph_popup/terminal/text_graph.hpp"
+#include "app/graph_popup/terminal/write_all.hpp"
 #include "app/graph_popup/window/plot_pixels.hpp"
 #include "app/graph_popup_contract.hpp"
 
@@ -42,20 +43,6 @@ constexpr std::chrono::milliseconds query_deadline(300);
 
 constexpr std::string_view prompt = "Press Enter to continue";
 constexpr std::string_view clear_screen = "\x1b[H\x1b[2J";
-
-bool write_all(int descriptor, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(descriptor, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 volatile sig_atomic_t resized = 0;
 

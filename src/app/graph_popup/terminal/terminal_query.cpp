@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/graph_popup/terminal/write_all.hpp"
+
 namespace potential {
 
 namespace {
@@ -72,20 +74,6 @@ class RawMode {
   termios saved_{};
   struct sigaction previous_[std::size(ending_signals)]{};
 };
-
-bool write_all(int descriptor, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(descriptor, text.data(), text.size());
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 // The numbers of a control sequence's parameters, "62;4;22" -> 62, 4, 22.
 std::vector<int> parameters(std::string_view text) {
