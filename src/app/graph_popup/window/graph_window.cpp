@@ -445,7 +445,8 @@ void GraphWindow::setGridVisible(bool visible) {
 // --- The readout and the sample cursor ---------------------------------
 
 int GraphWindow::nearestVisibleSample(const QPointF& position) const {
-  const QRect inside = plot_->axisRect()->rect();
+  // In doubles: far outside the view a sample's pixel is beyond any int.
+  const QRectF inside(plot_->axisRect()->rect());
   const double reach = window_look::readout_reach * window_look::readout_reach;
   int nearest = -1;
   double nearest_distance = std::numeric_limits<double>::infinity();
@@ -455,7 +456,7 @@ int GraphWindow::nearestVisibleSample(const QPointF& position) const {
     }
     const QPointF at(plot_->xAxis->coordToPixel(profile_->x()[i]),
                      plot_->yAxis->coordToPixel(profile_->y()[i]));
-    if (!inside.contains(at.toPoint())) {
+    if (!inside.contains(at)) {
       continue;
     }
     const double dx = at.x() - position.x();
