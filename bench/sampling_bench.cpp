@@ -5,29 +5,21 @@
 
 namespace {
 
-// The whole 100 x 100 sampling as the program does it: the series' factors
-// tabulated once, then summed at the 9604 interior points.
-void BM_sample_potential(benchmark::State& state) {
+// The whole 100 x 100 grid, filled as the program does it (the series'
+// factors tabulated once, then summed at the 9604 interior points), and
+// with Va called at each point: the definition, to the same bits.
+void BM_fill_grid(benchmark::State& state, void (*fill)(potential::Grid&)) {
   potential::Grid grid;
   for (auto _ : state) {
-    potential::sample_potential(grid);
+    fill(grid);
     benchmark::DoNotOptimize(grid);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_sample_potential)->Unit(benchmark::kMillisecond);
-
-// The same grid with Va called at each point: the definition, to the same
-// bits.
-void BM_sample_potential_point_by_point(benchmark::State& state) {
-  potential::Grid grid;
-  for (auto _ : state) {
-    potential::sample_potential_point_by_point(grid);
-    benchmark::DoNotOptimize(grid);
-    benchmark::ClobberMemory();
-  }
-}
-BENCHMARK(BM_sample_potential_point_by_point)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_fill_grid, sample_potential, potential::sample_potential)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_fill_grid, point_by_point, potential::sample_potential_point_by_point)
+    ->Unit(benchmark::kMillisecond);
 
 // One point each: near the edge y = 1 the series stops after 9 terms; next to
 // the hot edge y = 0 it runs all 50.
