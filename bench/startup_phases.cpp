@@ -86,7 +86,7 @@ int window_phases(Phases& phases) {
   std::array<double, 100> V;
   profile_along_x(grid, x, V);
   potential::WindowRun run;
-  potential::GraphWindow window("V tegen x", x, V, run);
+  potential::GraphWindow window({"V tegen x", x, V}, run);
   PaintWatch watch;
   window.plot()->installEventFilter(&watch);
   phases.mark("window_built");
@@ -106,8 +106,8 @@ int text_phases(Phases& phases) {
   std::array<double, 100> x;
   std::array<double, 100> V;
   profile_along_x(grid, x, V);
-  potential::show_in_terminal("V tegen x", x, V);
-  potential::show_in_terminal("V tegen x", x, V);
+  potential::show_in_terminal({"V tegen x", x, V});
+  potential::show_in_terminal({"V tegen x", x, V});
   phases.mark("text_graphs");
   return 0;
 }

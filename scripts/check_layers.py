@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """Checks that the source tree keeps its layers:
 
-- only src/app/graph_popup/window/ includes Qt, QCustomPlot or xcb headers;
+- only the toolkit folders, src/app/graph_popup/drawing/ and window/,
+  include Qt, QCustomPlot, xcb or X11 headers;
+- a header of theirs that code outside them includes includes no toolkit
+  header itself (it is the toolkit-free face of the code behind it);
 - src/potential/ (the series) includes nothing of src/app/;
-- the plotting helpers include neither realisation of the graph popup;
-- a window header included from outside the window folder includes no
-  toolkit header itself (it is the toolkit-free face of the window code).
+- each graph-popup folder includes only the folders below it: plotting/
+  none of the others, drawing/ neither realisation, terminal/ nothing of
+  the window.
 
     scripts/check_layers.py [SRC_DIR]
 
@@ -18,20 +21,28 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 TOOLKIT = re.compile(r"^(Q[A-Za-z]|qcustomplot\.h|xcb/|X11/)")
-WINDOW = "app/graph_popup/window/"
+POPUP = "app/graph_popup/"
+TOOLKIT_FOLDERS = (POPUP + "drawing/", POPUP + "window/")
+
+# For each graph-popup folder, the sibling folders it must not include.
+ABOVE = {
+    POPUP + "plotting/": ("drawing/", "terminal/", "window/"),
+    POPUP + "drawing/": ("terminal/", "window/"),
+    POPUP + "terminal/": ("window/",),
+}
 
 
 def broken_rules(folder, header):
     """The rules an include of `header` breaks in a file under `folder` (both
     relative to the source root, with forward slashes)."""
     broken = []
-    if TOOLKIT.match(header) and not folder.startswith(WINDOW):
-        broken.append("only the window folder includes the toolkit")
+    if TOOLKIT.match(header) and not folder.startswith(TOOLKIT_FOLDERS):
+        broken.append("only the drawing and window folders include the toolkit")
     if folder.startswith("potential/") and header.startswith("app/"):
         broken.append("the series includes nothing of the program")
-    if folder.startswith("app/graph_popup/plotting/") and header.startswith(
-            ("app/graph_popup/window/", "app/graph_popup/terminal/")):
-        broken.append("the shared plotting helpers include neither realisation")
+    for layer, above in ABOVE.items():
+        if folder.startswith(layer) and header.startswith(tuple(POPUP + a for a in above)):
+            broken.append("%s includes only the layers below it" % layer[len(POPUP):].rstrip("/"))
     return broken
 
 
@@ -53,21 +64,21 @@ def includes_in(source_root):
 
 def check(source_root):
     problems = []
-    faces = set()  # window headers that code outside the window folder includes
+    faces = set()  # toolkit-folder headers that code outside those folders includes
     toolkit_headers = {}
     for path, number, line, header in includes_in(source_root):
         folder = path.rsplit("/", 1)[0] + "/" if "/" in path else ""
         for rule in broken_rules(folder, header):
             problems.append("%s:%d: %s: %s" % (path, number, rule, line))
-        if header.startswith(WINDOW) and not folder.startswith(WINDOW):
+        if header.startswith(TOOLKIT_FOLDERS) and not folder.startswith(TOOLKIT_FOLDERS):
             faces.add(header)
         if TOOLKIT.match(header):
             toolkit_headers.setdefault(path, (number, line))
     for face in sorted(faces):
         if face in toolkit_headers:
             number, line = toolkit_headers[face]
-            problems.append("%s:%d: a window header used outside the window folder includes "
-                            "no toolkit header: %s" % (face, number, line))
+            problems.append("%s:%d: a header used outside the toolkit folders includes no "
+                            "toolkit header: %s" % (face, number, line))
     return problems
 
 

@@ -24,34 +24,48 @@ class LayerCheck(unittest.TestCase):
         cases = [
             ("app/profiles.cpp", "#include <QString>\n"),
             ("app/graph_popup/terminal/text_graph.cpp", "#include <qcustomplot.h>\n"),
+            ("app/graph_popup/plotting/plot_view.cpp", "#include <QtGlobal>\n"),
             ("app/graph_popup/xy_graph_popup.cpp", "  #  include <xcb/xcb.h>\n"),
             ("potential/series.cpp", '#include "app/grid.hpp"\n'),
             ("app/graph_popup/plotting/round_ticks.cpp",
              '#include "app/graph_popup/terminal/dot_canvas.hpp"\n'),
+            ("app/graph_popup/plotting/plot_view.cpp",
+             '#include "app/graph_popup/drawing/plot_look.hpp"\n'),
+            ("app/graph_popup/drawing/profile_plot.cpp",
+             '#include "app/graph_popup/window/window_look.hpp"\n'),
+            ("app/graph_popup/drawing/plot_pixels.cpp",
+             '#include "app/graph_popup/terminal/terminal_image.hpp"\n'),
+            ("app/graph_popup/terminal/terminal_backend.cpp",
+             '#include "app/graph_popup/window/display_probe.hpp"\n'),
         ]
         for path, text in cases:
-            with self.subTest(path=path):
+            with self.subTest(path=path, text=text):
                 problems = check_layers.check(self.tree({path: text}))
                 self.assertEqual(len(problems), 1, problems)
                 self.assertTrue(problems[0].startswith(path + ":1:"), problems)
 
-    def test_a_window_header_used_outside_must_not_bring_the_toolkit(self):
-        problems = check_layers.check(self.tree({
-            "app/graph_popup/terminal/terminal_backend.cpp":
-                '#include "app/graph_popup/window/plot_pixels.hpp"\n',
-            "app/graph_popup/window/plot_pixels.hpp": "#include <QImage>\n",
-        }))
-        self.assertEqual(len(problems), 1, problems)
-        self.assertTrue(problems[0].startswith("app/graph_popup/window/plot_pixels.hpp:1:"))
+    def test_a_toolkit_folder_header_used_outside_must_not_bring_the_toolkit(self):
+        for face in ("app/graph_popup/drawing/plot_pixels.hpp",
+                     "app/graph_popup/window/window_backend.hpp"):
+            with self.subTest(face=face):
+                problems = check_layers.check(self.tree({
+                    "app/graph_popup/xy_graph_popup.cpp": '#include "%s"\n' % face,
+                    face: "#include <QImage>\n",
+                }))
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(face + ":1:"), problems)
 
     def test_includes_within_the_layers_pass(self):
         root = self.tree({
             "app/graph_popup/window/graph_window.cpp":
-                "#include <QDialog>\n#include <qcustomplot.h>\n#include <xcb/xcb.h>\n",
-            "app/graph_popup/window/plot_pixels.hpp": "#include <vector>\n",
-            "app/graph_popup/window/plot_pixels.cpp": '#include <QImage>\n',
+                "#include <QDialog>\n#include <qcustomplot.h>\n#include <xcb/xcb.h>\n"
+                '#include "app/graph_popup/drawing/profile_plot.hpp"\n',
+            "app/graph_popup/drawing/profile_plot.hpp": "#include <QVector>\n",
+            "app/graph_popup/drawing/plot_pixels.hpp": "#include <vector>\n",
+            "app/graph_popup/drawing/plot_pixels.cpp":
+                '#include <QImage>\n#include "app/graph_popup/plotting/plot_view.hpp"\n',
             "app/graph_popup/terminal/terminal_image.cpp":
-                '#include "app/graph_popup/window/plot_pixels.hpp"\n',
+                '#include "app/graph_popup/drawing/plot_pixels.hpp"\n',
             "app/graph_popup/terminal/terminal_backend.cpp":
                 '#include <sys/ioctl.h>\n#include "app/graph_popup/plotting/plot_range.hpp"\n',
             "app/grid.cpp": '#include "potential/series.hpp"\n#include <queue>\n',

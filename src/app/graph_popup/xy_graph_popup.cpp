@@ -1,7 +1,6 @@
 #include "app/graph_popup/xy_graph_popup.hpp"
 
 #include <cstdio>
-#include <span>
 
 #include "app/graph_popup/terminal/terminal_backend.hpp"
 #include "app/graph_popup/window/display_probe.hpp"
@@ -49,13 +48,14 @@ int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
     return graph_popup_unknown_data_type;
   }
   const std::size_t count = static_cast<std::size_t>(number_of_points);
-  const std::span<const double> x(static_cast<const double*>(x_values), count);
-  const std::span<const double> y(static_cast<const double*>(y_values), count);
+  const GraphData graph{title,
+                        {static_cast<const double*>(x_values), count},
+                        {static_cast<const double*>(y_values), count}};
 
   if (backend() == GraphBackend::window) {
-    return show_in_window(title, x, y);
+    return show_in_window(graph);
   }
-  return show_in_terminal(title, x, y);
+  return show_in_terminal(graph);
 }
 
 }  // namespace potential

@@ -1,6 +1,5 @@
 #include "app/graph_popup/terminal/terminal_backend.hpp"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,13 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/graph_popup/drawing/plot_pixels.hpp"
 #include "app/graph_popup/terminal/terminal_charset.hpp"
 #include "app/graph_popup/terminal/terminal_image.hpp"
 #include "app/graph_popup/terminal/terminal_query.hpp"
 #include "app/graph_popup/terminal/text_graph.hpp"
-#include "app/graph_popup/terminal/write_all.hpp"
-#include "app/graph_popup/window/plot_pixels.hpp"
 #include "app/graph_popup_contract.hpp"
+#include "app/process/descriptor_io.hpp"
 
 namespace potential {
 
@@ -32,6 +31,10 @@ constexpr int min_graph_lines = 8;
 // An image smaller than this, in pixels, is drawn as text instead.
 constexpr int min_image_width = 200;
 constexpr int min_image_height = 120;
+
+// A file or a pipe gets a page of the classic terminal's size.
+constexpr int default_columns = 80;
+constexpr int default_lines = 24;
 
 // Where a terminal gives no size in pixels, its cells are taken to be this
 // large.
@@ -72,24 +75,16 @@ Waited wait_for_enter() {
 
   Waited waited = Waited::end_of_input;
   for (;;) {
-    pollfd readable{STDIN_FILENO, POLLIN, 0};
-    const int ready = ::ppoll(&readable, 1, nullptr, &waiting);
-    if (ready < 0) {
-      if (errno != EINTR) {
-        break;
-      }
+    char c = 0;
+    const ReadResult got = read_when_ready(STDIN_FILENO, {&c, 1}, ReadWait{{}, &waiting});
+    if (got.status == ReadStatus::interrupted) {
       if (resized != 0) {
         waited = Waited::resized;
         break;
       }
       continue;
     }
-    char c = 0;
-    const ssize_t got = ::read(STDIN_FILENO, &c, 1);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-      continue;
-    }
-    if (got <= 0) {
+    if (got.status != ReadStatus::data) {
       break;
     }
     if (c == '\n') {
@@ -115,19 +110,18 @@ TerminalSize output_size() {
       size.ws_col > 0 && size.ws_row > 0) {
     return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
   }
-  return {80, 24, 0, 0};
+  return {default_columns, default_lines, 0, 0};
 }
 
 // The graph as text, or where the terminal is too small for one, a line
 // that says so.
-std::string text_page(const char* title, std::span<const double> x, std::span<const double> y,
-                      TerminalSize size, bool asks_for_enter) {
+std::string text_page(const GraphData& graph, TerminalSize size, bool asks_for_enter) {
   if (size.columns < min_graph_columns || size.lines < min_graph_lines) {
-    return std::string(title) + ": the terminal is too small for the graph (" +
+    return std::string(graph.title) + ": the terminal is too small for the graph (" +
            std::to_string(size.columns) + "x" + std::to_string(size.lines) + "; it needs " +
            std::to_string(min_graph_columns) + "x" + std::to_string(min_graph_lines) + ")\n";
   }
-  return render_text_graph(title, x, y, size.columns, size.lines - (asks_for_enter ? 1 : 0),
+  return render_text_graph(graph, size.columns, size.lines - (asks_for_enter ? 1 : 0),
                            terminal_charset());
 }
 
@@ -141,8 +135,7 @@ const TerminalAbilities& terminal_abilities(bool ask_pixel_size) {
 // The graph as an image in the terminal's own protocol (kitty's where it
 // has both), as wide as the terminal and as high less the prompt's line;
 // nothing where it shows no images, or the image would be too small.
-std::optional<std::string> image_page(const char* title, std::span<const double> x,
-                                      std::span<const double> y, TerminalSize size) {
+std::optional<std::string> image_page(const GraphData& graph, TerminalSize size) {
   const TerminalAbilities& abilities = terminal_abilities(size.pixel_width == 0);
   if (!abilities.kitty_images && !abilities.sixel_images) {
     return std::nullopt;
@@ -164,7 +157,7 @@ std::optional<std::string> image_page(const char* title, std::span<const double>
   if (width < min_image_width || height < min_image_height) {
     return std::nullopt;
   }
-  const std::optional<PlotPixels> pixels = draw_plot_pixels(title, x, y, width, height);
+  const std::optional<PlotPixels> pixels = draw_plot_pixels(graph, width, height);
   if (!pixels) {
     return std::nullopt;
   }
@@ -182,12 +175,12 @@ std::optional<std::string> image_page(const char* title, std::span<const double>
 // Both standard input and output are a terminal: the graph, an image where
 // the terminal shows them, and the prompt; drawn again at the new size when
 // the terminal is resized while it waits for Enter.
-int show_interactively(const char* title, std::span<const double> x, std::span<const double> y) {
+int show_interactively(const GraphData& graph) {
   for (bool again = false;; again = true) {
     const TerminalSize size = output_size();
     std::string page = again ? std::string(clear_screen) : std::string();
-    std::optional<std::string> image = image_page(title, x, y, size);
-    page += image ? *image : text_page(title, x, y, size, true);
+    std::optional<std::string> image = image_page(graph, size);
+    page += image ? *image : text_page(graph, size, true);
     page += prompt;
     if (!write_all(STDOUT_FILENO, page)) {
       return graph_popup_output_failed;
@@ -206,12 +199,12 @@ int show_interactively(const char* title, std::span<const double> x, std::span<c
 
 }  // namespace
 
-int show_in_terminal(const char* title, std::span<const double> x, std::span<const double> y) {
+int show_in_terminal(const GraphData& graph) {
   if (::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) {
-    return show_interactively(title, x, y);
+    return show_interactively(graph);
   }
   // A file, a pipe, or a terminal nobody can answer from: text, at once.
-  if (!write_all(STDOUT_FILENO, text_page(title, x, y, output_size(), false))) {
+  if (!write_all(STDOUT_FILENO, text_page(graph, output_size(), false))) {
     return graph_popup_output_failed;
   }
   return graph_popup_shown;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/graph_popup/window/plot_pixels.hpp"
+#include "app/graph_popup/drawing/plot_pixels.hpp"
 
 namespace potential {
 

@@ -1,6 +1,5 @@
 #include "app/graph_popup/terminal/terminal_query.hpp"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,14 +8,29 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/graph_popup/terminal/write_all.hpp"
+#include "app/process/descriptor_io.hpp"
 
 namespace potential {
 
 namespace {
 
-constexpr std::string_view kitty_reply = "\x1b_Gi=31;OK\x1b\\";
+// Kitty's graphics query: a one-pixel RGB image (f=24, AAAA) sent directly
+// (t=d), which a terminal with the protocol only checks (a=q), answering
+// with the query's id; the id tells its reply from any other.
+constexpr std::string_view kitty_query_id = "31";
+
+std::string kitty_query() {
+  return "\x1b_Gi=" + std::string(kitty_query_id) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+}
+
+std::string kitty_reply() {
+  return "\x1b_Gi=" + std::string(kitty_query_id) + ";OK\x1b\\";
+}
 constexpr std::string_view attributes_start = "\x1b[?";
+
+// The replies of any terminal fit in a fraction of this; more is keys typed
+// meanwhile, or a terminal that will not stop, and is not waited for.
+constexpr std::size_t max_reply_bytes = 4096;
 
 // The terminal's modes while it is in raw mode, for a signal handler to put
 // back: a signal may end the program in the middle of the exchange.
@@ -116,7 +130,7 @@ bool find_sequence(std::string_view received, std::string_view start, char final
 }  // namespace
 
 std::string terminal_queries(bool ask_pixel_size) {
-  std::string queries = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  std::string queries = kitty_query();
   if (ask_pixel_size) {
     queries += "\x1b[14t";
   }
@@ -131,7 +145,7 @@ bool replies_complete(std::string_view received) {
 
 TerminalAbilities parse_terminal_replies(std::string_view received) {
   TerminalAbilities abilities;
-  abilities.kitty_images = received.find(kitty_reply) != std::string_view::npos;
+  abilities.kitty_images = received.find(kitty_reply()) != std::string_view::npos;
   std::vector<int> numbers;
   if (find_sequence(received, attributes_start, 'c', numbers)) {
     abilities.answered = true;
@@ -154,30 +168,17 @@ TerminalAbilities ask_terminal(int input, int output, bool ask_pixel_size,
   if (!write_all(output, terminal_queries(ask_pixel_size))) {
     return {};
   }
-  const auto give_up = std::chrono::steady_clock::now() + deadline;
-  while (!replies_complete(received) && received.size() < 4096) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        give_up - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      break;
-    }
-    pollfd readable{input, POLLIN, 0};
-    const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) {
-      continue;
-    }
-    if (ready <= 0) {
-      break;
-    }
+  const ReadWait wait{std::chrono::steady_clock::now() + deadline};
+  while (!replies_complete(received) && received.size() < max_reply_bytes) {
     char chunk[256];
-    const ssize_t got = ::read(input, chunk, sizeof chunk);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+    const ReadResult got = read_when_ready(input, chunk, wait);
+    if (got.status == ReadStatus::interrupted) {
       continue;
     }
-    if (got <= 0) {
-      break;  // the end of input, or an error: no more replies
+    if (got.status != ReadStatus::data) {
+      break;  // the deadline, the end of input, or an error: no more replies
     }
-    received.append(chunk, static_cast<std::size_t>(got));
+    received.append(chunk, got.bytes);
   }
   return parse_terminal_replies(received);
 }

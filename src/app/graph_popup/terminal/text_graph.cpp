@@ -217,19 +217,17 @@ void append_x_axis(std::string& out, const std::vector<PlacedTick>& x_ticks,
 
 }  // namespace
 
-std::string render_text_graph(std::string_view title, std::span<const double> x,
-                              std::span<const double> y, int width, int height,
-                              TextCharset charset) {
+std::string render_text_graph(const GraphData& graph, int width, int height, TextCharset charset) {
   const Glyphs& glyph = charset == TextCharset::braille ? braille_glyphs : ascii_glyphs;
-  const PlotRange x_range = padded_range(x, axis_margin);
-  const PlotRange y_range = padded_range(y, axis_margin);
+  const PlotRange x_range = padded_range(graph.x, axis_margin);
+  const PlotRange y_range = padded_range(graph.y, axis_margin);
   const TextLayout layout = lay_out(width, height, y_range);
 
   DotCanvas canvas(layout.columns, layout.rows, glyph.dots_across, glyph.dots_down);
-  draw_curve(canvas, x, y, x_range, y_range);
+  draw_curve(canvas, graph.x, graph.y, x_range, y_range);
 
   std::string out;
-  append_title(out, title, layout);
+  append_title(out, graph.title, layout);
   append_plot_rows(out, canvas, layout,
                    place_ticks(layout.y_ticks, y_range, canvas.height(), glyph.dots_down,
                                Direction::bottom_to_top),

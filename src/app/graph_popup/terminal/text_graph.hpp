@@ -1,8 +1,8 @@
 #pragma once
 
-#include <span>
 #include <string>
-#include <string_view>
+
+#include "app/graph_popup/plotting/graph_data.hpp"
 
 namespace potential {
 
@@ -23,8 +23,6 @@ inline constexpr int max_text_lines = 1000;
 // a small margin. Takes `height` lines (the plot keeps at least two rows)
 // and no line is wider than `width` columns, each at most the maximum above.
 // Every line ends in '\n'.
-std::string render_text_graph(std::string_view title, std::span<const double> x,
-                              std::span<const double> y, int width, int height,
-                              TextCharset charset);
+std::string render_text_graph(const GraphData& graph, int width, int height, TextCharset charset);
 
 }  // namespace potential

@@ -9,8 +9,8 @@
 #include <QMetaObject>
 #include <QString>
 
+#include "app/graph_popup/drawing/toolkit.hpp"
 #include "app/graph_popup/window/graph_window.hpp"
-#include "app/graph_popup/window/toolkit.hpp"
 #include "app/graph_popup_contract.hpp"
 
 namespace potential {
@@ -53,11 +53,11 @@ void start_window_toolkit() {
   toolkit(ToolkitPlatform::x11);
 }
 
-int show_in_window(const char* title, std::span<const double> x, std::span<const double> y) {
+int show_in_window(const GraphData& graph) {
   toolkit(ToolkitPlatform::x11);
   // The windows of one run: numbered, and sharing the folder last saved to.
   static WindowRun run;
-  GraphWindow window(QString::fromUtf8(title), x, y, run);
+  GraphWindow window(graph, run);
   const DestroyedFromOutside watch(window);
   window.exec();
   return graph_popup_shown;

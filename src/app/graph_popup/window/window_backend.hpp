@@ -1,6 +1,6 @@
 #pragma once
 
-#include <span>
+#include "app/graph_popup/plotting/graph_data.hpp"
 
 namespace potential {
 
@@ -8,8 +8,8 @@ namespace potential {
 // exits. Needs a reachable X display.
 void start_window_toolkit();
 
-// Shows the points in a GraphWindow and returns 0 once the user has closed
+// Shows the graph in a GraphWindow and returns 0 once the user has closed
 // it. Starts the toolkit if it is not running yet.
-int show_in_window(const char* title, std::span<const double> x, std::span<const double> y);
+int show_in_window(const GraphData& graph);
 
 }  // namespace potential

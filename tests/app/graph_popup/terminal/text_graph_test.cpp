@@ -76,7 +76,7 @@ TEST(TextGraph, MatchesGoldenRenderings) {
                                (charset == TextCharset::braille ? ".braille" : ".ascii") + ".txt";
       SCOPED_TRACE(name);
       const std::string path = std::string(GOLDEN_DIR) + "/" + name;
-      const std::string text = render_text_graph("V tegen x", set.x, set.y, 40, 14, charset);
+      const std::string text = render_text_graph({"V tegen x", set.x, set.y}, 40, 14, charset);
       if (update) {
         std::ofstream(path, std::ios::binary) << text;
       }
@@ -92,7 +92,7 @@ TEST(TextGraph, FitsTheGivenSizeWithTheTitleFirst) {
     for (const auto& size : sizes) {
       SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
       const std::vector<std::string> lines =
-          lines_of(render_text_graph("V tegen x", set.x, set.y, size[0], size[1], charset));
+          lines_of(render_text_graph({"V tegen x", set.x, set.y}, size[0], size[1], charset));
       for (const std::string& line : lines) {
         EXPECT_LE(columns_of(line), size[0]) << line;
       }
@@ -108,7 +108,8 @@ TEST(TextGraph, FitsTheGivenSizeWithTheTitleFirst) {
 
 TEST(TextGraph, AsciiUsesOnlyAscii) {
   const DataSet set = parabola();
-  const std::string text = render_text_graph("V tegen x", set.x, set.y, 60, 20, TextCharset::ascii);
+  const std::string text =
+      render_text_graph({"V tegen x", set.x, set.y}, 60, 20, TextCharset::ascii);
   EXPECT_TRUE(std::all_of(text.begin(), text.end(),
                           [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
@@ -117,10 +118,11 @@ TEST(TextGraph, GapsAndSinglePointsDoNotBreakIt) {
   const double nan = std::nan("");
   const std::vector<double> x = {0, 1, nan, 3, 4};
   const std::vector<double> y = {0, 1, 2, nan, 4};
-  const std::string text = render_text_graph("gaps", x, y, 40, 12, TextCharset::ascii);
+  const std::string text = render_text_graph({"gaps", x, y}, 40, 12, TextCharset::ascii);
   EXPECT_EQ(lines_of(text).size(), 12u);
-  const std::string single = render_text_graph(
-      "one", std::vector<double>{2.0}, std::vector<double>{5.0}, 40, 12, TextCharset::ascii);
+  const std::vector<double> one_x = {2.0};
+  const std::vector<double> one_y = {5.0};
+  const std::string single = render_text_graph({"one", one_x, one_y}, 40, 12, TextCharset::ascii);
   EXPECT_EQ(std::count(single.begin(), single.end(), '*'), 1);
 }
 
@@ -145,7 +147,7 @@ TEST(TextGraph, HostileDataGivesReadableAxesInBoundedTime) {
     for (TextCharset charset : {TextCharset::braille, TextCharset::ascii}) {
       SCOPED_TRACE(set.name + (charset == TextCharset::braille ? ", braille" : ", ascii"));
       const auto started = std::chrono::steady_clock::now();
-      const std::string text = render_text_graph("V tegen x", set.x, set.y, 80, 24, charset);
+      const std::string text = render_text_graph({"V tegen x", set.x, set.y}, 80, 24, charset);
       EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 
       const std::vector<std::string> lines = lines_of(text);
@@ -183,7 +185,7 @@ TEST(TextGraph, HostileDataGivesReadableAxesInBoundedTime) {
 TEST(TextGraph, AHugePageIsClampedToTheLargestDrawn) {
   const DataSet set = parabola();
   const std::string text =
-      render_text_graph("V tegen x", set.x, set.y, 65535, 65535, TextCharset::braille);
+      render_text_graph({"V tegen x", set.x, set.y}, 65535, 65535, TextCharset::braille);
   const std::vector<std::string> lines = lines_of(text);
   EXPECT_EQ(static_cast<int>(lines.size()), max_text_lines);
   for (const std::string& line : lines) {

@@ -1,4 +1,4 @@
-#include "app/graph_popup/window/toolkit_messages.hpp"
+#include "app/graph_popup/drawing/toolkit_messages.hpp"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "app/graph_popup/plotting/graph_data.hpp"
 
 namespace potential {
 
@@ -21,12 +21,11 @@ struct PlotPixels {
 inline constexpr int max_plot_pixels_wide = 3840;
 inline constexpr int max_plot_pixels_high = 2160;
 
-// The graph of the points drawn off screen exactly as the graph window
+// The graph drawn off screen exactly as the graph window
 // draws it (title, axes, ticks, markers, colours), `width` × `height`
 // pixels at most the maximum above, with no display needed. Nothing when
 // the toolkit cannot draw it.
-std::optional<PlotPixels> draw_plot_pixels(std::string_view title, std::span<const double> x,
-                                           std::span<const double> y, int width, int height);
+std::optional<PlotPixels> draw_plot_pixels(const GraphData& graph, int width, int height);
 
 // The image as a PNG file's bytes; empty when it cannot be encoded.
 std::string png_of(const PlotPixels& image);

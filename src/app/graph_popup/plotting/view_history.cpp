@@ -1,4 +1,4 @@
-#include "app/graph_popup/window/view_history.hpp"
+#include "app/graph_popup/plotting/view_history.hpp"
 
 namespace potential {
 

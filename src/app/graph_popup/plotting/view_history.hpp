@@ -3,19 +3,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "app/graph_popup/plotting/plot_view.hpp"
+
 namespace potential {
-
-// What the window shows of the data: both axes' ranges and scales.
-struct PlotView {
-  double x_lower;
-  double x_upper;
-  double y_lower;
-  double y_upper;
-  bool x_log;
-  bool y_log;
-
-  bool operator==(const PlotView&) const = default;
-};
 
 // The views a person has looked at, in order, to go back and forward
 // through, as in a browser: a new view after going back drops the views

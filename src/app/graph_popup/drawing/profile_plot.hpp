@@ -1,24 +1,22 @@
 #pragma once
 
-#include <QString>
 #include <QVector>
-#include <span>
 
-#include "app/graph_popup/window/view_history.hpp"
+#include "app/graph_popup/plotting/graph_data.hpp"
+#include "app/graph_popup/plotting/plot_view.hpp"
 
 class QCPCurve;
 class QCustomPlot;
 
 namespace potential {
 
-// One profile plotted as the window shows it and its saved images carry it:
-// the title above the plot, round ticks, a light grid, and the points
-// joined in array order with a marker at each sample. Axes are linear or
+// One profile plotted as the window shows it and its images carry it: the
+// title above the plot, round ticks, a light grid, and the points joined in
+// array order with a marker at each sample. Axes are linear or
 // logarithmic; what a view shows is always a range QCustomPlot can draw.
 class ProfilePlot {
  public:
-  ProfilePlot(QCustomPlot& plot, const QString& title, std::span<const double> x,
-              std::span<const double> y);
+  ProfilePlot(QCustomPlot& plot, const GraphData& graph);
 
   QCustomPlot& plot() const { return plot_; }
   QCPCurve* curve() const { return curve_; }
@@ -32,7 +30,7 @@ class ProfilePlot {
 
   // The view that holds every drawn sample with a margin, on the given
   // scales (the current ones when not given).
-  PlotView fittedView(bool x_log, bool y_log) const;
+  PlotView fittedView(Scale x_scale, Scale y_scale) const;
   PlotView fittedView() const;
   PlotView view() const;
   // Shows a view: its scales, then its ranges. Ranges QCustomPlot cannot
@@ -43,7 +41,7 @@ class ProfilePlot {
   bool gridVisible() const;
 
  private:
-  void setScales(bool x_log, bool y_log);
+  void setScales(Scale x_scale, Scale y_scale);
 
   QCustomPlot& plot_;
   QVector<double> x_;

@@ -1,9 +1,9 @@
-#include "app/graph_popup/window/toolkit.hpp"
+#include "app/graph_popup/drawing/toolkit.hpp"
 
 #include <cstdio>
 
-#include "app/graph_popup/window/toolkit_messages.hpp"
-#include "app/graph_popup/window/toolkit_settings.hpp"
+#include "app/graph_popup/drawing/toolkit_messages.hpp"
+#include "app/graph_popup/drawing/toolkit_settings.hpp"
 
 namespace potential {
 

@@ -1,4 +1,4 @@
-#include "app/graph_popup/window/image_export.hpp"
+#include "app/graph_popup/drawing/image_export.hpp"
 
 #include <qcustomplot.h>
 
@@ -14,6 +14,10 @@
 namespace potential {
 
 namespace {
+
+// JPEG's quality, 0 to 100: high, because text and thin lines are where
+// JPEG's ringing shows first, and a graph is mostly both.
+constexpr int jpeg_quality = 92;
 
 struct FormatEntry {
   ImageFormat format;
@@ -32,7 +36,7 @@ bool write_raster(QCustomPlot& plot, QIODevice& file, ImageFormat format, double
                   QString& error) {
   QImageWriter writer(&file, format == ImageFormat::png ? "png" : "jpeg");
   if (format == ImageFormat::jpeg) {
-    writer.setQuality(92);
+    writer.setQuality(jpeg_quality);
   }
   if (!writer.write(plot_image(plot, scale))) {
     error = writer.errorString();

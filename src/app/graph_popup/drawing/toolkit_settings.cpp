@@ -1,4 +1,4 @@
-#include "app/graph_popup/window/toolkit_settings.hpp"
+#include "app/graph_popup/drawing/toolkit_settings.hpp"
 
 #include <charconv>
 #include <cstdlib>

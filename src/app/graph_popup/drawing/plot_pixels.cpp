@@ -1,4 +1,4 @@
-#include "app/graph_popup/window/plot_pixels.hpp"
+#include "app/graph_popup/drawing/plot_pixels.hpp"
 
 #include <qcustomplot.h>
 
@@ -7,13 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/graph_popup/window/profile_plot.hpp"
-#include "app/graph_popup/window/toolkit.hpp"
+#include "app/graph_popup/drawing/profile_plot.hpp"
+#include "app/graph_popup/drawing/toolkit.hpp"
 
 namespace potential {
 
-std::optional<PlotPixels> draw_plot_pixels(std::string_view title, std::span<const double> x,
-                                           std::span<const double> y, int width, int height) {
+std::optional<PlotPixels> draw_plot_pixels(const GraphData& graph, int width, int height) {
   width = std::clamp(width, 1, max_plot_pixels_wide);
   height = std::clamp(height, 1, max_plot_pixels_high);
   toolkit(ToolkitPlatform::offscreen);
@@ -21,7 +20,7 @@ std::optional<PlotPixels> draw_plot_pixels(std::string_view title, std::span<con
   // Never shown: QCustomPlot lays itself out and draws into the pixmap.
   QCustomPlot plot;
   plot.resize(width, height);
-  ProfilePlot profile(plot, QString::fromUtf8(title.data(), static_cast<int>(title.size())), x, y);
+  ProfilePlot profile(plot, graph);
   profile.show(profile.fittedView());
   const QImage image =
       plot.toPixmap(width, height, 1.0).toImage().convertToFormat(QImage::Format_RGB888);

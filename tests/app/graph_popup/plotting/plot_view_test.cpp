@@ -1,0 +1,95 @@
+#include "app/graph_popup/plotting/plot_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace potential {
+namespace {
+
+constexpr Scale lin = Scale::linear;
+constexpr Scale log = Scale::log;
+
+void expect_axis(const Axis& got, const Axis& want) {
+  EXPECT_DOUBLE_EQ(got.lower, want.lower);
+  EXPECT_DOUBLE_EQ(got.upper, want.upper);
+  EXPECT_EQ(got.scale, want.scale);
+}
+
+struct AxisCase {
+  Axis before;
+  double by;
+  Axis after;
+};
+
+// On a linear axis in units, on a log axis in decades: zooming [1, 100] in
+// by 2 keeps its centre 10 and halves its two decades.
+TEST(PlotView, ZoomScalesAboutTheCentre) {
+  const AxisCase cases[] = {
+      {{0, 10, lin}, 2, {2.5, 7.5, lin}},
+      {{-1, 1, lin}, 0.5, {-2, 2, lin}},
+      {{-3, -1, lin}, 1, {-3, -1, lin}},
+      {{1, 100, log}, 2, {std::sqrt(10.0), 10 * std::sqrt(10.0), log}},
+      {{0.1, 1000, log}, 0.5, {1e-3, 1e5, log}},
+      // Near the largest double the centre and width are taken in halves.
+      {{-1.6e308, 1.6e308, lin}, 2, {-0.8e308, 0.8e308, lin}},
+  };
+  for (const AxisCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before.lower << " " << c.before.upper << " by " << c.by);
+    expect_axis(zoomed(c.before, c.by), c.after);
+  }
+  const PlotView view{{0, 10, lin}, {1, 100, log}};
+  const PlotView in = zoomed(view, 2);
+  expect_axis(in.x, zoomed(view.x, 2));
+  expect_axis(in.y, zoomed(view.y, 2));
+}
+
+TEST(PlotView, PanMovesByAFractionOfTheView) {
+  const AxisCase cases[] = {
+      {{0, 10, lin}, 0.1, {1, 11, lin}},
+      {{0, 10, lin}, -0.5, {-5, 5, lin}},
+      {{1, 100, log}, 0.5, {10, 1000, log}},
+      {{1, 100, log}, -1, {0.01, 1, log}},
+  };
+  for (const AxisCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before.lower << " " << c.before.upper << " by " << c.by);
+    expect_axis(panned(c.before, c.by), c.after);
+  }
+  const PlotView moved = panned({{0, 10, lin}, {1, 100, log}}, 0.1, 0.5);
+  expect_axis(moved.x, {1, 11, lin});
+  expect_axis(moved.y, {10, 1000, log});
+}
+
+TEST(PlotView, CentringKeepsTheWidth) {
+  const AxisCase cases[] = {
+      {{0, 10, lin}, 20, {15, 25, lin}},
+      {{0, 10, lin}, -5, {-10, 0, lin}},
+      {{1, 100, log}, 1000, {100, 10000, log}},
+      {{1, 100, log}, 0.1, {0.01, 1, log}},
+  };
+  for (const AxisCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before.lower << " " << c.before.upper << " at " << c.by);
+    expect_axis(centred(c.before, c.by), c.after);
+  }
+  EXPECT_TRUE(contains({0, 10, lin}, 0));
+  EXPECT_TRUE(contains({0, 10, lin}, 10));
+  EXPECT_FALSE(contains({0, 10, lin}, std::nextafter(10.0, 11.0)));
+  EXPECT_FALSE(contains({0, 10, lin}, std::nan("")));
+}
+
+// Fitting takes what the scale can show: a log axis leaves out zero and
+// the negative values.
+TEST(PlotView, FitHoldsTheValuesTheScaleCanShow) {
+  const std::vector<double> values = {-1, 0, 1, 100};
+  expect_axis(fitted(values, lin), {-1 - 0.05 * 101, 100 + 0.05 * 101, lin});
+  const double factor = std::pow(10.0, 0.05 * 2);
+  expect_axis(fitted(values, log), {1 / factor, 100 * factor, log});
+  const PlotView view = fitted(values, values, log, lin);
+  expect_axis(view.x, fitted(values, log));
+  expect_axis(view.y, fitted(values, lin));
+}
+
+}  // namespace
+}  // namespace potential
