@@ -9,9 +9,11 @@ namespace potential {
 
 namespace {
 
-// The ends of a drawable range stay within half the plot's bound, so that
-// the range's width, their difference, is within the bound too.
-constexpr double drawable_end = plot_max_range / 2;
+// The ends of a drawable range stay within a quarter of the plot's bound,
+// so that even a range from one end to the other, whose width is their
+// difference, is narrower than the bound (which the plot's test asks for,
+// strictly).
+constexpr double drawable_end = plot_max_range / 4;
 
 // A range narrower than sixteen times the plot's least width is widened to
 // that on each side of its centre, which clears the plot's strict test with
@@ -22,6 +24,10 @@ constexpr double drawable_width = plot_min_range * 16;
 // speak of (a flat line at one positive value, say); it becomes the decade
 // above its lower end.
 constexpr double least_log_ratio = 1.0001;
+
+// A log range spans at most this ratio (300 decades): the plot needs the
+// ratio of its ends to be a finite double.
+constexpr double widest_log_ratio = 1e300;
 
 Axis with_range(const Axis& axis, double lower, double upper) {
   return {lower, upper, axis.scale};
@@ -99,7 +105,7 @@ Axis drawable(const Axis& axis) {
       upper = std::min(lower * 10, drawable_end);
       lower = upper / 10;
     }
-    return with_range(axis, lower, upper);
+    return with_range(axis, std::max(lower, upper / widest_log_ratio), upper);
   }
   lower = std::clamp(lower, -drawable_end, drawable_end);
   upper = std::clamp(upper, -drawable_end, drawable_end);

@@ -46,5 +46,21 @@ TEST(ProfilePlot, TheDrawableRangesAreTheOnesQCustomPlotAccepts) {
   }
 }
 
+// Whatever view is asked for, the axes take a range: the drawable one.
+TEST(ProfilePlot, AViewBeyondTheDrawableLimitsIsShownAsTheNearestDrawable) {
+  QCustomPlot plot;
+  ProfilePlot profile(plot, {"V tegen x", unsorted_x, unsorted_y});
+  const PlotView views[] = {
+      {{-1e300, 1e240, Scale::linear}, {0, 1e-300, Scale::linear}},
+      {{1e-300, 1e300, Scale::log}, {2, 2, Scale::log}},
+  };
+  for (const PlotView& view : views) {
+    profile.show(view);
+    const PlotView shown = profile.view();
+    EXPECT_EQ(shown.x, drawable(view.x));
+    EXPECT_EQ(shown.y, drawable(view.y));
+  }
+}
+
 }  // namespace
 }  // namespace potential

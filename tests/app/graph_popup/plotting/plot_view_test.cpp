@@ -91,5 +91,39 @@ TEST(PlotView, FitHoldsTheValuesTheScaleCanShow) {
   expect_axis(view.y, fitted(values, lin));
 }
 
+// Whatever the range, what the plot is given is a range it accepts, as
+// near the asked one as it can be: within the bounds, with some width, and
+// on a log axis positive with a finite ratio.
+TEST(PlotView, TheDrawableRangeIsAlwaysOneThePlotAccepts) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double big = std::numeric_limits<double>::max();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const Axis asked[] = {
+      {0, 1, lin},         {-1.7e308, 1.7e308, lin}, {-big, big, lin},     {-inf, inf, lin},
+      {1e300, 1e301, lin}, {-1e-300, 1e-300, lin},   {0, tiny, lin},       {5, 5, lin},
+      {1e-300, 1e10, lin}, {-1e10, -1e-300, lin},    {1, 1, lin},          {1e15, 1e15 + 1, lin},
+      {0.1, 10, log},      {tiny, big, log},         {1e-300, 1e300, log}, {2, 2, log},
+      {1e300, 1e301, log}, {1e-320, 1e-310, log},
+  };
+  for (const Axis& axis : asked) {
+    SCOPED_TRACE(testing::Message()
+                 << axis.lower << " " << axis.upper << (axis.scale == log ? " log" : " linear"));
+    const Axis shown = drawable(axis);
+    EXPECT_TRUE(plot_accepts(shown.lower, shown.upper)) << shown.lower << " " << shown.upper;
+    EXPECT_LT(shown.lower, shown.upper);
+    EXPECT_EQ(shown.scale, axis.scale);
+    if (axis.scale == log) {
+      EXPECT_GT(shown.lower, 0.0);
+    }
+  }
+  // A range the plot draws as it is stays as it is.
+  expect_axis(drawable({-3, 7, lin}), {-3, 7, lin});
+  expect_axis(drawable({0.1, 10, log}), {0.1, 10, log});
+  // Too narrow: widened about its centre; flat on a log axis: the decade.
+  const Axis flat = drawable({1e-290, 1e-290, lin});
+  EXPECT_NEAR(flat.lower / 2 + flat.upper / 2, 1e-290, 1e-280);
+  expect_axis(drawable({2, 2, log}), {2, 20, log});
+}
+
 }  // namespace
 }  // namespace potential
