@@ -41,6 +41,9 @@ constexpr int default_lines = 24;
 constexpr int default_cell_width = 10;
 constexpr int default_cell_height = 20;
 
+// A sixel image is drawn in bands of six pixel rows.
+constexpr int sixel_band = 6;
+
 // A terminal that answers nothing costs this, once.
 constexpr std::chrono::milliseconds query_deadline(300);
 
@@ -152,7 +155,7 @@ std::optional<std::string> image_page(const GraphData& graph, TerminalSize size)
   }
   height -= height / size.lines;  // the prompt's line
   if (abilities.sixel_images && !abilities.kitty_images) {
-    height -= height % 6;  // whole sixel bands, so that nothing spills into the prompt's line
+    height -= height % sixel_band;  // whole bands, so that nothing spills into the prompt's line
   }
   if (width < min_image_width || height < min_image_height) {
     return std::nullopt;

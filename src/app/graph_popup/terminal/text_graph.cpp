@@ -69,6 +69,19 @@ void end_line(std::string& out, std::string line, int width) {
   out += '\n';
 }
 
+// Lines that are not plot rows: the title above, the x axis and its labels
+// below.
+constexpr int lines_around_plot = 3;
+
+// A y tick about every third row, and an x tick about every eighth column:
+// a label needs a row to itself, and eight columns hold the widest usual
+// label ("-0.125") with room between neighbours.
+constexpr int rows_per_y_tick = 3;
+constexpr int columns_per_x_tick = 8;
+
+// Narrower than this, a plot is better without y labels than squeezed.
+constexpr int least_plot_columns = 8;
+
 // Where everything goes, in character cells: the title on the first line,
 // then `rows` plot rows, then the x axis and its labels. The plot starts at
 // column `left`, after the y labels (`label_width` wide, 0 when there is no
@@ -88,14 +101,15 @@ TextLayout lay_out(int width, int height, PlotRange y_range) {
   TextLayout layout{};
   layout.width = std::clamp(width, 1, max_text_columns);
   // Less the title, the x axis and its labels.
-  layout.rows = std::max(2, std::min(height, max_text_lines) - 3);
-  layout.y_ticks = round_ticks(y_range.lower, y_range.upper, std::max(2, layout.rows / 3 + 1));
+  layout.rows = std::max(2, std::min(height, max_text_lines) - lines_around_plot);
+  layout.y_ticks =
+      round_ticks(y_range.lower, y_range.upper, std::max(2, layout.rows / rows_per_y_tick + 1));
   for (double tick : layout.y_ticks.values) {
     layout.label_width =
         std::max(layout.label_width, columns_of(tick_label(tick, layout.y_ticks.step)));
   }
-  layout.left = layout.label_width + 2;
-  if (layout.width - layout.left < 8) {
+  layout.left = layout.label_width + 2;  // a space and the y axis after the labels
+  if (layout.width - layout.left < least_plot_columns) {
     layout.label_width = 0;  // too narrow for labels: the axis alone
     layout.left = 1;
   }
@@ -233,7 +247,7 @@ std::string render_text_graph(const GraphData& graph, int width, int height, Tex
                                Direction::bottom_to_top),
                    glyph);
   const RoundTicks x_ticks =
-      round_ticks(x_range.lower, x_range.upper, std::max(2, layout.columns / 8));
+      round_ticks(x_range.lower, x_range.upper, std::max(2, layout.columns / columns_per_x_tick));
   append_x_axis(
       out,
       place_ticks(x_ticks, x_range, canvas.width(), glyph.dots_across, Direction::left_to_right),

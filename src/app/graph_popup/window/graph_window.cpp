@@ -107,13 +107,15 @@ void GraphWindow::layOut(QToolBar* toolbar, QDialogButtonBox* buttons) {
   message_line_->setMinimumHeight(message_line_->fontMetrics().height());
 
   auto* status = new QHBoxLayout;
-  status->setContentsMargins(6, 0, 6, 0);
+  status->setContentsMargins(window_look::status_line_indent, 0, window_look::status_line_indent,
+                             0);
   status->addWidget(readout_line_, 1);
   status->addWidget(pointer_line_);
 
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(8, 4, 8, 8);
-  layout->setSpacing(4);
+  layout->setContentsMargins(window_look::content_margin, window_look::content_top_margin,
+                             window_look::content_margin, window_look::content_margin);
+  layout->setSpacing(window_look::row_spacing);
   layout->addWidget(toolbar);
   layout->addWidget(plot_, 1);
   layout->addLayout(status);

@@ -12,6 +12,13 @@ namespace potential::window_look {
 inline const QSize initial_size(720, 520);
 inline const QSize minimum_size(360, 260);
 
+// Room around the window's contents and between its rows, and at the ends
+// of the status line, so that its text does not touch the window's edge.
+inline constexpr int content_margin = 8;
+inline constexpr int content_top_margin = 4;  // the toolbar has room of its own
+inline constexpr int row_spacing = 4;
+inline constexpr int status_line_indent = 6;
+
 // The readout's marker around the sample it names.
 inline const QColor readout_colour(214, 39, 40);
 inline constexpr double readout_marker_outline = 2;
