@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thin wrapper over the CMake presets. Both goals first install whatever
 # Debian packages are missing (nothing, on a second run).
 

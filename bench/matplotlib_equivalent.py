@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a user of Python would write for the same program: the series on the
 same 100 x 100 grid, vectorised with numpy, and the first profile in a
 matplotlib window titled "V tegen x". The yardstick for start-up time in

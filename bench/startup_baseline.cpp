@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up time: the least a Qt program must do to show
 // the same kind of window, an empty QCustomPlot in a modal dialog, with no
 // data to compute.

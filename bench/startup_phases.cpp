@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where start-up goes: the program's steps timed one by one, from exec to
 // the first window painted, or to both text graphs written.
 //

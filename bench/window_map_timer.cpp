@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures start-up as a user feels it: the time from exec of a command to
 // the moment the X server maps its window with a given title.
 //

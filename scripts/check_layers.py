@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that the source tree keeps its layers:
 
 - only the toolkit folders, src/app/graph_popup/drawing/ and window/,

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Compares what two builds of the program show, from the outside: the text
 graphs, the sixel and kitty images in terminals that show them, and the
 graphs saved from the windows. For a refactoring that must change nothing a

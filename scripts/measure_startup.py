@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time as a user feels it: from exec until the first window titled
 "V tegen x" is mapped, for the program, for a minimal Qt program that shows
 the same kind of empty plot dialog (bench/startup_baseline.cpp), and, when

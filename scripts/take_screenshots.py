@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Takes the README's screenshots of both graph windows, in a private X
 server with a window manager, so they can be made again whenever the window
 changes.

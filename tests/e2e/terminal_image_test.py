@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The built program in terminals that can show images: graphs as sixel or
 kitty images, decoded again and checked against the profiles; and in
 terminals that cannot, the text graphs as before, with the terminal left as

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The built program where no graphical display can be reached: both graphs
 drawn as text on standard output, one after the other."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The built program in a real X server: two windows titled "V tegen x",
 one after the other, each dismissed the way a user would."""
 

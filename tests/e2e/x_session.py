@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private X server (Xvfb) for end-to-end tests, with an optional window
 manager, and the helpers the tests use to act like a user."""
 

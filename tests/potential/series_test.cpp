@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "potential/series.hpp"
 
 #include <gtest/gtest.h>

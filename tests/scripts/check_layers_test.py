@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The layer check finds the includes that cross a layer, and only those."""
 
 import os

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main of the test programs that need the toolkit: Qt's offscreen
 // platform, so that windows are made and drawn without a display, and one
 // QApplication for all the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads and writes on real pipes: partial transfers, signals in the middle,
 // deadlines, and descriptors left non-blocking or closed.
 #include "app/process/descriptor_io.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/plotting/number_text.hpp"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window's commands, in one table: what each is called, its
 // keys, its tooltip and what it does. The toolbar, the buttons, the
 // shortcuts, the tooltips and the help are made from it.

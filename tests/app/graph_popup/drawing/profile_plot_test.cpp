@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot as the toolkit draws it: the points in array order, and only
 // ranges QCustomPlot can draw.
 #include "app/graph_popup/drawing/profile_plot.hpp"

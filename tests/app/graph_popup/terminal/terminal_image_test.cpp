@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/terminal/terminal_image.hpp"
 
 #include <gtest/gtest.h>

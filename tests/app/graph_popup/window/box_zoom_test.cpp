@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoom box: the gestures that draw it, the slip it ignores, and
 // Escape, which lets go of it.
 #include "app/graph_popup/window/box_zoom.hpp"

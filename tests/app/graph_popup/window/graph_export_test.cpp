@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph out of the window: points and image on the clipboard, and
 // image files in the format the name asks for.
 #include "app/graph_popup/window/graph_export.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window as a whole: its title, its buttons and keys, its status
 // lines, and its layout at the smallest size.
 #include "app/graph_popup/window/graph_window.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view and its history, as the window's keys and mouse change them.
 #include "app/graph_popup/window/navigation.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readout and the sample cursor, as the window shows them.
 #include "app/graph_popup/window/readout.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command table and what is made from it: tooltips, the help, and the
 // README's controls table, which must name every key the window answers.
 #include "app/graph_popup/window/window_commands.hpp"
