@@ -110,7 +110,7 @@ class ProfileCurve : public QCPCurve {
   std::vector<PixelPoint> pixels(const AxisPixels& x, const AxisPixels& y) const;
   void drawSegments(QCPPainter* painter, const std::vector<PixelPoint>& points) const;
   void drawFineLine(QCPPainter* painter, bool raster) const;
-  void drawMarkers(QCPPainter* painter);
+  void drawMarkers(QCPPainter* painter, bool smooth);
 
   std::vector<double> scaled_x_;
   std::vector<double> scaled_y_;
@@ -144,14 +144,14 @@ void ProfileCurve::draw(QCPPainter* painter) {
         return;
       case CurveLook::smooth_segments:
         drawSegments(painter, points);
-        drawMarkers(painter);
+        drawMarkers(painter, true);
         return;
       case CurveLook::fine_line:
         break;
     }
   }
   drawFineLine(painter, raster);
-  drawMarkers(painter);
+  drawMarkers(painter, false);
 }
 
 // Each segment on its own, clipped to the plot with room for the pen.
@@ -244,13 +244,19 @@ void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) const {
   painter->restore();
 }
 
-void ProfileCurve::drawMarkers(QCPPainter* painter) {
+// Smoothed with the line: two thousand smoothed markers on a fine line
+// give a terminal image thousands of shades, which take a sixel encoder
+// seconds.
+void ProfileCurve::drawMarkers(QCPPainter* painter, bool smooth) {
   if (mScatterStyle.isNone()) {
     return;
   }
   QVector<QPointF> scatters;
   getScatters(&scatters, QCPDataRange(0, dataCount()), mScatterStyle.size());
+  const bool smoothed = mAntialiasedScatters;
+  mAntialiasedScatters = smooth && smoothed;
   drawScatterPlot(painter, scatters, mScatterStyle);
+  mAntialiasedScatters = smoothed;
 }
 
 ProfilePlot::ProfilePlot(QCustomPlot& plot, const GraphData& graph)

@@ -64,6 +64,42 @@ LineMask::LineMask(int width, int height)
     parts_wide = wide;
     parts_high = high;
   }
+  blocks_high_ = (tiles_high_ + 7) >> 3;
+  lines_since_summed_ = -1;  // summed at the first line
+}
+
+bool LineMask::allFull(long left, long top, long right, long bottom) {
+  const long wide = level_[0].wide;
+  // Summed again once for as many lines as there are blocks: a small
+  // share of the drawing, however many lines come.
+  if (lines_since_summed_ < 0 || lines_since_summed_ >= wide * blocks_high_) {
+    lines_since_summed_ = 0;
+    full_sums_.assign(static_cast<std::size_t>((wide + 1) * (blocks_high_ + 1)), 0);
+    for (long row = 0; row < blocks_high_; ++row) {
+      for (long column = 0; column < wide; ++column) {
+        const auto at = [wide](long r, long c) {
+          return static_cast<std::size_t>(r * (wide + 1) + c);
+        };
+        full_sums_[at(row + 1, column + 1)] =
+            full_sums_[at(row, column + 1)] + full_sums_[at(row + 1, column)] -
+            full_sums_[at(row, column)] +
+            (level_[0].full_parts[static_cast<std::size_t>(row * wide + column)] ==
+             parts_of_a_whole);
+      }
+    }
+  }
+  ++lines_since_summed_;
+  const int shift = level_shift[0];
+  const long first_column = left >> shift;
+  const long last_column = right >> shift;
+  const long first_row = top >> shift;
+  const long last_row = bottom >> shift;
+  const auto sum = [this, wide](long r, long c) {
+    return full_sums_[static_cast<std::size_t>(r * (wide + 1) + c)];
+  };
+  const long full = sum(last_row + 1, last_column + 1) - sum(first_row, last_column + 1) -
+                    sum(last_row + 1, first_column) + sum(first_row, first_column);
+  return full == (last_column - first_column + 1) * (last_row - first_row + 1);
 }
 
 std::size_t LineMask::tileOf(long column, long row) const {
@@ -85,6 +121,13 @@ void LineMask::addLine(PixelPoint from, PixelPoint to) {
       !std::isfinite(to.y) || width_ == 0 || height_ == 0 ||
       !clip_segment(from, to, {0.0, 0.0, double(width_), double(height_)})) {
     return;
+  }
+  const auto pixel = [](double at, int size) {
+    return std::clamp(floor_of(at), 0L, static_cast<long>(size) - 1);
+  };
+  if (allFull(pixel(std::min(from.x, to.x), width_), pixel(std::min(from.y, to.y), height_),
+              pixel(std::max(from.x, to.x), width_), pixel(std::max(from.y, to.y), height_))) {
+    return;  // nothing it could set
   }
   const double dx = to.x - from.x;
   const double dy = to.y - from.y;
