@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
       y[k] = std::sin(2 * std::numbers::pi * 20 * along);
     }
   }
-  const int status = potential::XYGraphPopup("V tegen x", x.data(), y.data(),
-                                             static_cast<int>(count), potential::graph_data_double,
-                                             potential::graph_data_double);
+  const int status =
+      potential::XYGraphPopup("V tegen x", x.data(), y.data(), static_cast<int>(count),
+                              potential::graph_data_double, potential::graph_data_double);
   return status < 0 ? 1 : 0;
 }

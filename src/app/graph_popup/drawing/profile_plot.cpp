@@ -194,13 +194,13 @@ void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) const {
       return;
     }
   }
+  if (raster) {  // the mask's pixels, from the area's corner
+    x.start -= area.left();
+    y.start -= area.top();
+  }
   std::vector<PixelPoint> thinned;
   ColumnThinning thinning(thinned);
-  const double left = raster ? area.left() : 0.0;
-  const double top = raster ? area.top() : 0.0;
-  for (std::size_t i = 0; i < scaled_x_.size(); ++i) {
-    thinning.add({x.pixel(scaled_x_[i]) - left, y.pixel(scaled_y_[i]) - top});
-  }
+  thinning.addAll(scaled_x_, scaled_y_, x, y);
   thinning.finish();
 
   if (!raster) {

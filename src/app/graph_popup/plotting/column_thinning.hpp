@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cmath>
+#include <span>
 #include <vector>
 
 #include "app/graph_popup/plotting/pixel_space.hpp"
@@ -23,7 +25,19 @@ class ColumnThinning {
  public:
   explicit ColumnThinning(std::vector<PixelPoint>& out) : out_(out) {}
 
-  void add(PixelPoint point);
+  void add(PixelPoint point) {
+    // Most points of a long line in x order stay in the column of the one
+    // before: that case, inline and without a floor, costs a few compares.
+    if (in_run_ && point.x >= column_ && point.x < column_ + 1.0 && std::isfinite(point.y)) {
+      extendRun(point);
+    } else {
+      addOther(point);
+    }
+  }
+  // Each sample, as its scales space them (scaled_value), at its pixel:
+  // the same as add() for each, at a few nanoseconds a point.
+  void addAll(std::span<const double> x, std::span<const double> y, const AxisPixels& x_pixels,
+              const AxisPixels& y_pixels);
   // Ends the last run. The output then holds the thinned line, with a NaN
   // point at each break and none at either end.
   void finish();
@@ -34,6 +48,17 @@ class ColumnThinning {
     long order;  // within the run
   };
 
+  void extendRun(PixelPoint point) {
+    const Seen seen{point, count_++};
+    last_ = seen;
+    if (point.y < lowest_.point.y) {
+      lowest_ = seen;
+    }
+    if (point.y > highest_.point.y) {
+      highest_ = seen;
+    }
+  }
+  void addOther(PixelPoint point);
   void endRun();
 
   std::vector<PixelPoint>& out_;

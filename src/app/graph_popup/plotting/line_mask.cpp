@@ -64,41 +64,37 @@ LineMask::LineMask(int width, int height)
     parts_wide = wide;
     parts_high = high;
   }
-  blocks_high_ = (tiles_high_ + 7) >> 3;
   lines_since_summed_ = -1;  // summed at the first line
 }
 
 bool LineMask::allFull(long left, long top, long right, long bottom) {
-  const long wide = level_[0].wide;
-  // Summed again once for as many lines as there are blocks: a small
-  // share of the drawing, however many lines come.
-  if (lines_since_summed_ < 0 || lines_since_summed_ >= wide * blocks_high_) {
+  const long wide = tiles_wide_;
+  const auto at = [wide](long row, long column) {
+    return static_cast<std::size_t>(row * (wide + 1) + column);
+  };
+  // Summed again after a sixteenth as many lines as there are tiles (a
+  // thousand at least): at most sixteen steps a line, however many come.
+  const long tiles = tiles_wide_ * tiles_high_;
+  if (lines_since_summed_ < 0 || lines_since_summed_ >= std::max(tiles / 16, 1024L)) {
     lines_since_summed_ = 0;
-    full_sums_.assign(static_cast<std::size_t>((wide + 1) * (blocks_high_ + 1)), 0);
-    for (long row = 0; row < blocks_high_; ++row) {
+    full_sums_.assign(static_cast<std::size_t>((wide + 1) * (tiles_high_ + 1)), 0);
+    for (long row = 0; row < tiles_high_; ++row) {
       for (long column = 0; column < wide; ++column) {
-        const auto at = [wide](long r, long c) {
-          return static_cast<std::size_t>(r * (wide + 1) + c);
-        };
         full_sums_[at(row + 1, column + 1)] =
             full_sums_[at(row, column + 1)] + full_sums_[at(row + 1, column)] -
             full_sums_[at(row, column)] +
-            (level_[0].full_parts[static_cast<std::size_t>(row * wide + column)] ==
-             parts_of_a_whole);
+            (tiles_[static_cast<std::size_t>(row * wide + column)] == full_tile);
       }
     }
   }
   ++lines_since_summed_;
-  const int shift = level_shift[0];
-  const long first_column = left >> shift;
-  const long last_column = right >> shift;
-  const long first_row = top >> shift;
-  const long last_row = bottom >> shift;
-  const auto sum = [this, wide](long r, long c) {
-    return full_sums_[static_cast<std::size_t>(r * (wide + 1) + c)];
-  };
-  const long full = sum(last_row + 1, last_column + 1) - sum(first_row, last_column + 1) -
-                    sum(last_row + 1, first_column) + sum(first_row, first_column);
+  const long first_column = left >> tile_shift;
+  const long last_column = right >> tile_shift;
+  const long first_row = top >> tile_shift;
+  const long last_row = bottom >> tile_shift;
+  const long full =
+      full_sums_[at(last_row + 1, last_column + 1)] - full_sums_[at(first_row, last_column + 1)] -
+      full_sums_[at(last_row + 1, first_column)] + full_sums_[at(first_row, first_column)];
   return full == (last_column - first_column + 1) * (last_row - first_row + 1);
 }
 
@@ -117,9 +113,12 @@ bool LineMask::at(int column, int row) const {
 }
 
 void LineMask::addLine(PixelPoint from, PixelPoint to) {
+  const PixelRect picture{0.0, 0.0, double(width_), double(height_)};
   if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) ||
-      !std::isfinite(to.y) || width_ == 0 || height_ == 0 ||
-      !clip_segment(from, to, {0.0, 0.0, double(width_), double(height_)})) {
+      !std::isfinite(to.y) || width_ == 0 || height_ == 0) {
+    return;
+  }
+  if (!(picture.contains(from) && picture.contains(to)) && !clip_segment(from, to, picture)) {
     return;
   }
   const auto pixel = [](double at, int size) {

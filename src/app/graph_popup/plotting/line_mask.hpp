@@ -20,8 +20,8 @@ namespace potential {
 // costs about the number of segments times the regions they cross, however
 // long the segments are, and the picture is the same as if every pixel had
 // been set. Where the picture is full, most segments of such a line lie
-// wholly in full blocks: a count of the full blocks, summed over the
-// picture and brought up to date now and then, finds those at once.
+// wholly in full tiles: a count of the full tiles, summed over the picture
+// and brought up to date now and then, finds those at once.
 class LineMask {
  public:
   LineMask(int width, int height);
@@ -56,8 +56,8 @@ class LineMask {
   };
 
   std::size_t tileOf(long column, long row) const;
-  // Whether every block that the pixels from (left, top) to (right,
-  // bottom) touch is full, by the summed counts (which may lag behind, so
+  // Whether every tile that the pixels from (left, top) to (right, bottom)
+  // touch is full, by the summed counts (which may lag behind, so
   // that the answer errs towards no).
   bool allFull(long left, long top, long right, long bottom);
   std::size_t partOf(int level, long column, long row) const;
@@ -72,11 +72,10 @@ class LineMask {
   long tiles_high_;
   std::vector<std::uint64_t> tiles_;
   Level level_[levels];
-  // full_sums_[(r + 1) * (blocks wide + 1) + c + 1]: the full blocks above
-  // and left of block (c, r), that one included, as they were when last
+  // full_sums_[(r + 1) * (tiles wide + 1) + c + 1]: the full tiles above
+  // and left of tile (c, r), that one included, as they were when last
   // summed.
   std::vector<std::int32_t> full_sums_;
-  long blocks_high_ = 0;
   long lines_since_summed_ = 0;
 };
 
