@@ -182,17 +182,20 @@ void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) const {
   AxisPixels x = pixels_of(keyAxis());
   AxisPixels y = pixels_of(valueAxis());
   QRect area = clipRect().adjusted(-1, -1, 1, 1);
-  raster = raster && device.type() <= QTransform::TxScale;
-  if (raster) {
-    // Thinned to the device's own pixel columns (twice as many in an image
-    // saved at twice the size), and drawn into a mask of the plot's area.
+  // A one-pixel pen is one pixel of the device (the screen's, however
+  // dense), except where QCustomPlot draws an image larger than the plot
+  // (a saved image at twice the size): there it is a pixel of the plot,
+  // scaled with everything else, and so is the mask.
+  const bool device_pixels = !painter->modes().testFlag(QCPPainter::pmNonCosmetic);
+  raster = raster && (device_pixels ? device : world).type() <= QTransform::TxScale;
+  if (raster && device_pixels) {
     x = {x.lower, x.pixels_per_unit * device.m11(), x.start * device.m11() + device.dx()};
     y = {y.lower, y.pixels_per_unit * device.m22(), y.start * device.m22() + device.dy()};
     area = device.mapRect(QRectF(area)).toAlignedRect() &
            QRect(0, 0, painter->device()->width(), painter->device()->height());
-    if (area.isEmpty()) {
-      return;
-    }
+  }
+  if (raster && area.isEmpty()) {
+    return;
   }
   if (raster) {  // the mask's pixels, from the area's corner
     x.start -= area.left();
@@ -239,7 +242,10 @@ void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) const {
     reinterpret_cast<QRgb*>(image.scanLine(row))[column] = colour;
   });
   painter->save();
-  painter->setWorldTransform(device.inverted() * world);  // device pixels, one to one
+  if (device_pixels) {
+    painter->setWorldTransform(device.inverted() * world);  // one to one
+  }
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter->drawImage(area.topLeft(), image);
   painter->restore();
 }
