@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/graph_popup/window/graph_window.hpp"
 #include "app/graph_popup/window/readout.hpp"
@@ -47,19 +48,41 @@ void move_pointer(QCustomPlot* plot, QPointF at) {
   QCoreApplication::processEvents();  // the marker's layer and the status lines painted
 }
 
-// Across the plot and back, a pixel a move, as a hand sweeps it.
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// From sample to sample along the curve, across the plot, so that each
+// move finds another sample and the marker moves: the search, the marker's
+// layer, the status lines and the paint, every time.
 void BM_pointer_move(benchmark::State& state, std::string_view shape) {
   ShownWindow shown(shape, static_cast<int>(state.range(0)));
   QCustomPlot* plot = shown.window->plot();
-  const QRect inside = plot->axisRect()->rect();
-  const double middle = inside.center().y();
-  int step = 0;
-  for (auto _ : state) {
-    const int across = step++ % (2 * inside.width());
-    const int x = across < inside.width() ? across : 2 * inside.width() - across;
-    move_pointer(plot, QPointF(inside.left() + x, middle));
+  std::vector<QPointF> along;
+  const std::size_t count = shown.points.x.size();
+  for (std::size_t k = 0; k < 997; ++k) {
+    const std::size_t i = k * (count - 1) / 996;
+    along.push_back({plot->xAxis->coordToPixel(shown.points.x[i]) + 1.5,
+                     plot->yAxis->coordToPixel(shown.points.y[i]) - 1.5});
   }
-  state.counters["sample"] = shown.window->readout().sample();
+  PaintCount painted;
+  plot->installEventFilter(&painted);
+  std::size_t step = 0;
+  int named = 0;
+  for (auto _ : state) {
+    move_pointer(plot, along[step++ % along.size()]);
+    named += shown.window->readout().sample() >= 0;
+  }
+  state.counters["paints"] = benchmark::Counter(painted.paints, benchmark::Counter::kAvgIterations);
+  state.counters["named"] = benchmark::Counter(named, benchmark::Counter::kAvgIterations);
 }
 
 void BM_replot(benchmark::State& state, std::string_view shape) {
