@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -85,7 +86,7 @@ void LineMask::forEachSet(Visit visit) const {
     for (long tile_column = 0; tile_column < tiles_wide_; ++tile_column) {
       std::uint64_t bits = tiles_[static_cast<std::size_t>(tile_row * tiles_wide_ + tile_column)];
       while (bits != 0) {
-        const int bit = __builtin_ctzll(bits);
+        const int bit = std::countr_zero(bits);
         bits &= bits - 1;
         const int column = static_cast<int>((tile_column << tile_shift) + (bit & 7));
         const int row = static_cast<int>((tile_row << tile_shift) + (bit >> tile_shift));
