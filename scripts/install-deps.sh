@@ -24,6 +24,8 @@ packages=(
   # lintian, a clean Debian to install it into, and the checks of the
   # manual, the desktop entry and the AppStream metadata
   dpkg-dev lintian mmdebstrap man-db desktop-file-utils appstream
+  # the installed window's class, as the desktop entry names it
+  x11-utils
 )
 
 missing=()
