@@ -22,8 +22,8 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import terminal_image_test  # noqa: E402
-from terminal_image_test import (PROMPT, SIXEL_TERMINAL, FakeTerminal, assert_curve_follows,  # noqa: E402
-                                 decode, profiles, sixel_images)
+from terminal_image_test import (PROMPT, SIXEL_TERMINAL, FakeTerminal,  # noqa: E402
+                                 assert_curve_follows, decode, profiles, sixel_images)
 from x_session import XSession, wait_until  # noqa: E402
 
 ROOT = None

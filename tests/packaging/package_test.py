@@ -132,8 +132,9 @@ class ThePackage(unittest.TestCase):
         dynamic = readelf("--dynamic")
         imported = set(re.findall(r"\b(__\w+_chk|__stack_chk_fail)\b", readelf("--dyn-syms")))
         sections = readelf("--sections")
+        header = readelf("--file-header")
         checks = [
-            ("position-independent (-pie)", "DYN (Position-Independent" in readelf("--file-header")),
+            ("position-independent (-pie)", "DYN (Position-Independent" in header),
             ("read-only relocations (-z relro)", "GNU_RELRO" in readelf("--program-headers")),
             ("bound at load (-z now)", re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic) is not None),
             ("stack protector (-fstack-protector-strong)", "__stack_chk_fail" in imported),
@@ -281,7 +282,8 @@ class InstalledInACleanDebian(unittest.TestCase):
                 # Its temporary root goes into the folder removed here; its
                 # mounts live in a mount namespace of its own (unshare mode,
                 # as root), so that nothing is left behind, even on a kill.
-                status = run_within(command, MMDEBSTRAP_SECONDS, env=dict(os.environ, TMPDIR=folder))
+                status = run_within(command, MMDEBSTRAP_SECONDS,
+                                    env=dict(os.environ, TMPDIR=folder))
                 self.assertIsNotNone(status, "mmdebstrap did not finish within %d s"
                                      % MMDEBSTRAP_SECONDS)
                 self.assertEqual(status, 0,
