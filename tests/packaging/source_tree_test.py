@@ -225,6 +225,24 @@ def names_key(text, key):
     return re.search(r"(?:^|[\s(])" + re.escape(key) + r"(?=$|[\s),.;:])", text) is not None
 
 
+def readme_environment():
+    """The environment variables the README's account of the program names
+    (as `NAME` or `NAME=value`), where it tells how the program runs and
+    how it meets failing surroundings."""
+    with open(os.path.join(SOURCE_DIR, "README.md")) as readme:
+        sections = re.split(r"(?m)^## ", readme.read())
+    told = [text for text in sections
+            if text.startswith(("Set up and run\n", "When the surroundings fail\n"))]
+    assert len(told) == 2, "README sections not found"
+    names = set()
+    for text in told:
+        for span in re.findall(r"`([^`]+)`", text):
+            match = re.match(r"^([A-Z][A-Z0-9_]{3,})(=.*)?$", span)
+            if match:
+                names.add(match.group(1))
+    return names
+
+
 class ManualControls(unittest.TestCase):
     def test_the_manual_names_each_control_of_the_readme_with_its_keys(self):
         controls = readme_controls()
@@ -236,6 +254,16 @@ class ManualControls(unittest.TestCase):
                 self.assertIn(what, entries, "the manual's CONTROLS has no entry " + repr(what))
                 missing = [key for key in keys if not names_key(entries[what], key)]
                 self.assertEqual(missing, [], "keys the README names for %r" % what)
+
+    def test_the_manuals_environment_names_every_variable_the_readme_does(self):
+        names = readme_environment()
+        self.assertIn("DISPLAY", names)  # the sections were found
+        rendered = rendered_manual(os.path.join(SOURCE_DIR, "data", "potential.1"))
+        lines = rendered.splitlines()
+        section = "\n".join(lines[lines.index("ENVIRONMENT"):lines.index("DIAGNOSTICS")])
+        missing = sorted(name for name in names if not re.search(r"\b%s\b" % name, section))
+        self.assertEqual(missing, [], "variables the README names that the manual's "
+                         "ENVIRONMENT does not")
 
     def test_a_key_is_found_only_as_a_word_of_its_own(self):
         cases = [
