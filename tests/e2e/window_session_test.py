@@ -3,10 +3,12 @@
 one after the other, each dismissed the way a user would."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -14,6 +16,46 @@ from x_session import RawXClient, XSession, wait_until  # noqa: E402
 
 PROGRAM = None
 TITLE = "V tegen x"
+
+
+def decoded(path):
+    """(width, height, RGB bytes) of an image file, as ImageMagick reads it,
+    on white where it is transparent."""
+    result = subprocess.run(["convert", path, "-background", "white", "-alpha", "remove",
+                             "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, check=True)
+    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", result.stdout)
+    return int(fields.group(1)), int(fields.group(2)), result.stdout[fields.end():]
+
+
+def window_picture(session, window):
+    """What the window shows once it has stopped changing: screenshots until
+    two in a row are the same."""
+    with tempfile.TemporaryDirectory() as folder:
+        shot = os.path.join(folder, "window.png")
+        last = None
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            session.run(["import", "-window", str(window), shot])
+            picture = decoded(shot)
+            if picture == last:
+                return picture
+            last = picture
+            time.sleep(0.15)
+    raise AssertionError("the window did not stop changing")
+
+
+def comma_locale(folder):
+    """The name of a locale that writes 2,5 for 2.5, made with localedef in
+    folder (to be named in LOCPATH), or None where this machine cannot."""
+    name = "de_DE.UTF-8"
+    if shutil.which("localedef") is None or not os.path.exists("/usr/share/i18n/locales/de_DE"):
+        return None
+    subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", os.path.join(folder, name)],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    written = subprocess.run(["printf", "%.1f", "2.5"], env=dict(os.environ, LOCPATH=folder,
+                             LC_ALL=name), stdout=subprocess.PIPE, text=True).stdout
+    return name if written == "2,5" else None
 
 
 def without_session_directory(env):
@@ -188,6 +230,42 @@ class WindowSession(unittest.TestCase):
                     else:
                         self.assertEqual(len(errors), 1, errors)
                         self.assertIn("ignoring %s" % name, errors[0])
+
+    def test_numbers_read_the_same_in_every_locale(self):
+        # The window, its log axis and its readout write numbers as the text
+        # graphs do, with a point, also where the locale writes a comma.
+        locales = tempfile.mkdtemp(prefix="potential-locales-")
+        self.addCleanup(shutil.rmtree, locales, ignore_errors=True)
+        comma = comma_locale(locales)
+        if comma is None:
+            self.skipTest("no locale with a decimal comma can be made here (localedef and "
+                          "Debian's locales package are needed)")
+        pictures = {}
+        texts = {}
+        with XSession(window_manager=True) as session:
+            for name in ("C.UTF-8", comma):
+                process = self.start(session, env=session.env(LC_ALL=name, LOCPATH=locales))
+                window = self.wait_for_one_window(session, process)
+                session.run(["xdotool", "windowactivate", "--sync", str(window)])
+                # The pointer on the curve's top: the sample read out and the
+                # pointer's coordinates are shown.
+                session.run(["xdotool", "mousemove", "--window", str(window), "360", "97"])
+                linear = window_picture(session, window)
+                session.run(["xdotool", "key", "--clearmodifiers", "l"])
+                logarithmic = window_picture(session, window)
+                self.assertNotEqual(linear, logarithmic)
+                pictures[name] = (linear, logarithmic)
+                process.kill()
+                wait_until(lambda: not session.visible_windows(TITLE), 5)
+                env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY",
+                                                                          "WAYLAND_DISPLAY")}
+                texts[name] = subprocess.run([PROGRAM], env=dict(env, LC_ALL=name, LOCPATH=locales),
+                                             stdin=subprocess.DEVNULL, capture_output=True,
+                                             text=True, timeout=20).stdout
+        self.assertTrue(pictures["C.UTF-8"] == pictures[comma],
+                        "the window writes numbers differently in " + comma)
+        self.assertEqual(texts["C.UTF-8"], texts[comma])
+        self.assertIn("0.5", texts[comma])
 
     def test_lost_x_server_ends_the_program_with_failure(self):
         with XSession(window_manager=False) as session:

@@ -31,6 +31,9 @@ GraphWindow::GraphWindow(const GraphData& graph, WindowRun& run, QWidget* parent
       navigation_(std::make_unique<Navigation>(*profile_)),
       readout_(std::make_unique<Readout>(*profile_)),
       export_(std::make_unique<GraphExport>(*this, *profile_, readout_->marker(), title_, run)) {
+  // The log axes' labels are QCustomPlot's own, written in the plot's
+  // locale: the C locale's, as every other number in the program.
+  plot_->setLocale(QLocale::c());
   setWindowTitle(title_);
   setModal(true);
   setSizeGripEnabled(true);
