@@ -94,13 +94,18 @@ std::vector<Command> GraphWindow::commandTable() {
        .tip = tr("One line per point, x and y separated by a tab"),
        .place = button,
        .action = [this] { showResult(export_->copyPoints()); }},
-      {.text = tr("Save image…"),
+      {.text = tr("Save…"),
        .keys = {QKeySequence::Save},
-       .tip = tr("PNG, JPEG, PDF or SVG, by the name's extension"),
+       .tip = tr("The graph as PNG, JPEG, PDF or SVG, or its points as CSV or TSV, by the "
+                 "name's extension"),
        .place = button,
        .action =
            [this] {
-             if (const auto saved = export_->askAndSaveImage()) {
+             const SaveStart start = export_->saveStart();
+             if (!start.note.isEmpty()) {
+               showResult({false, start.note});
+             }
+             if (const auto saved = export_->askAndSave()) {
                showResult(*saved);
              }
            }},

@@ -221,8 +221,8 @@ void GraphWindow::refreshMessageLine() {
   message_line_->setText(parts.join(QStringLiteral("  ")));
 }
 
-bool GraphWindow::saveImage(const QString& path) {
-  const ExportResult result = export_->saveImage(path);
+bool GraphWindow::save(const QString& path) {
+  const ExportResult result = export_->save(path);
   showResult(result);
   return result.done;
 }

@@ -56,9 +56,10 @@ class GraphWindow : public QDialog {
   QString messageText() const;
   QString helpText() const;
 
-  // Saves the graph under `path`, as the save dialog would, and says how
-  // it went on the message line; false when it could not.
-  bool saveImage(const QString& path);
+  // Saves the graph (an image, or the points) under `path`, as the save
+  // dialog would, and says how it went on the message line; false when it
+  // could not.
+  bool save(const QString& path);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -36,6 +36,11 @@ inline constexpr int smallest_zoom_box = 4;
 inline constexpr double key_zoom_factor = 1.25;
 inline constexpr double key_pan_fraction = 0.1;
 
+// The save dialog's size, where the screen has room for it and this much
+// to spare around it (for its frame).
+inline const QSize save_dialog_size(860, 520);
+inline constexpr int save_dialog_room = 60;
+
 // Saved and copied images at twice the window's resolution, so that they
 // stay sharp in documents.
 inline constexpr double saved_image_scale = 2.0;

@@ -97,7 +97,7 @@ TEST_F(GraphWindowTest, EscapeAndTheCloseButtonDismissIt) {
 // A failed save says why, and the message stays until the next action.
 TEST_F(GraphWindowTest, AFailedSaveSaysWhyUntilTheNextAction) {
   QTemporaryDir directory;
-  EXPECT_FALSE(window.saveImage(directory.filePath("missing/folder/graph.png")));
+  EXPECT_FALSE(window.save(directory.filePath("missing/folder/graph.png")));
   EXPECT_TRUE(window.messageText().startsWith("Could not save"));
   EXPECT_TRUE(window.messageText().contains("No such file or directory"))
       << window.messageText().toStdString();
