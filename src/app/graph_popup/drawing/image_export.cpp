@@ -212,7 +212,7 @@ QImage plot_image(QCustomPlot& plot, double scale) {
   }
   QImage image(
       static_cast<uchar*>(pixels), size.width(), size.height(), row_bytes,
-      QImage::Format_ARGB32_Premultiplied, [](void* owned) { std::free(owned); }, pixels);
+      QImage::Format_RGB32, [](void* owned) { std::free(owned); }, pixels);
   image.fill(Qt::white);
   QCPPainter painter(&image);
   // As QCustomPlot draws its own pixmaps: enlarged, cosmetic pens widen too.
