@@ -211,8 +211,8 @@ QImage plot_image(QCustomPlot& plot, double scale) {
     return QImage();
   }
   QImage image(
-      static_cast<uchar*>(pixels), size.width(), size.height(), row_bytes,
-      QImage::Format_RGB32, [](void* owned) { std::free(owned); }, pixels);
+      static_cast<uchar*>(pixels), size.width(), size.height(), row_bytes, QImage::Format_RGB32,
+      [](void* owned) { std::free(owned); }, pixels);
   image.fill(Qt::white);
   QCPPainter painter(&image);
   // As QCustomPlot draws its own pixmaps: enlarged, cosmetic pens widen too.
