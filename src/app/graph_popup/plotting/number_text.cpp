@@ -46,4 +46,15 @@ std::string pointer_readout(double x, double y) {
   return "pointer " + readable_number(x) + ", " + readable_number(y);
 }
 
+std::string mark_label(char letter, double x, double y) {
+  return std::string(1, letter) + " (" + readable_number(x) + ", " + readable_number(y) + ")";
+}
+
+std::string mark_difference(double dx, double dy) {
+  std::string text = "B \u2212 A: \u0394x = " + readable_number(dx) +
+                     "   \u0394y = " + readable_number(dy) + "   ";
+  text += dx != 0.0 ? "slope = " + readable_number(dy / dx) : "no slope: \u0394x is 0";
+  return text;
+}
+
 }  // namespace potential

@@ -30,4 +30,12 @@ std::string sample_readout(int index, double x, double y);
 // "pointer 0.512346, 2.49876", to six significant digits.
 std::string pointer_readout(double x, double y);
 
+// A mark's label on the plot: "A (0.5, 2.5)", to six significant digits.
+std::string mark_label(char letter, double x, double y);
+
+// The difference of two marks, second less first, for the status line:
+// "B − A: Δx = 0.2   Δy = 0.5   slope = 2.5"; a slope only where Δx is not
+// zero.
+std::string mark_difference(double dx, double dy);
+
 }  // namespace potential
