@@ -235,6 +235,30 @@ class SavingSession(unittest.TestCase):
                                      pictures)
                 assert_looks_alike(self, picture, png, extension)
 
+    def test_a_saved_image_shows_the_marks(self):
+        home = self.folder("potential-home-")
+        with XSession(window_manager=True) as session:
+            process, window = self.start(session, home)
+            self.save_as(session, process, window, os.path.join(home, "unmarked.png"))
+            # M on the sample at the curve's top, then on one further down.
+            session.run(["xdotool", "windowactivate", "--sync", str(window)])
+            for x, y in ((360, 97), (500, 150)):
+                session.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y)])
+                wait_until(lambda: False, 0.2)
+                session.run(["xdotool", "key", "--clearmodifiers", "m"])
+            self.save_as(session, process, window, os.path.join(home, "marked.png"))
+        colour = subprocess.run(
+            ["convert", os.path.join(home, "marked.png"), "-fill", "black", "+opaque",
+             "rgb(106,61,154)", "-fill", "white", "-opaque", "rgb(106,61,154)", "-format",
+             "%[fx:mean*w*h]", "info:"], stdout=subprocess.PIPE, text=True, check=True).stdout
+        unmarked = subprocess.run(
+            ["convert", os.path.join(home, "unmarked.png"), "-fill", "black", "+opaque",
+             "rgb(106,61,154)", "-format", "%[fx:mean*w*h]", "info:"],
+            stdout=subprocess.PIPE, text=True, check=True).stdout
+        self.assertEqual(float(unmarked), 0)
+        # Two squares and two labels in the marks' colour.
+        self.assertGreater(float(colour), 400, colour)
+
     # --- Hostile surroundings --------------------------------------------------
 
     def full_disk(self, old_files):

@@ -58,6 +58,30 @@ def comma_locale(folder):
     return name if written == "2,5" else None
 
 
+def settled_frame(session, window):
+    """(left, top, right, bottom, client) of the window with the frame the
+    window manager gave it, once it has stopped moving; client is the
+    window's own (x, y, width, height)."""
+    def frame():
+        info = session.run(["xwininfo", "-id", str(window)]).stdout
+        fields = [int(re.search(name + r":\s+(-?\d+)", info).group(1))
+                  for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width",
+                               "Height")]
+        extents = re.search(r"= (\d+), (\d+), (\d+), (\d+)", session.run(
+            ["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"]).stdout)
+        return tuple(fields), tuple(int(n) for n in extents.groups()) if extents else None
+    last = None
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        now = frame()
+        if now == last and now[1] is not None:
+            break
+        last = now
+        time.sleep(0.2)
+    (x, y, width, height), (left, right, top, bottom) = last
+    return x - left, y - top, x + width + right, y + height + bottom, (x, y, width, height)
+
+
 def without_session_directory(env):
     """As when run as root, over SSH or from a service: the toolkit then
     warns about the missing runtime directory, which means nothing here."""
@@ -211,7 +235,8 @@ class WindowSession(unittest.TestCase):
         cases = [("QT_SCALE_FACTOR", "-1", False), ("QT_SCALE_FACTOR", "0", False),
                  ("QT_SCALE_FACTOR", "nan", False), ("QT_SCALE_FACTOR", "1000", False),
                  ("QT_FONT_DPI", "100000", False), ("QT_SCALE_FACTOR", "2", True)]
-        with XSession(window_manager=False) as session:
+        # A screen with room for the window at twice its size.
+        with XSession(window_manager=False, size="1600x1200x24") as session:
             for name, value, usable in cases:
                 with self.subTest(setting="%s=%s" % (name, value)):
                     process = self.start(session, env=session.env(**{name: value}))
@@ -230,6 +255,72 @@ class WindowSession(unittest.TestCase):
                     else:
                         self.assertEqual(len(errors), 1, errors)
                         self.assertIn("ignoring %s" % name, errors[0])
+
+    def test_the_window_fits_the_screen_and_its_buttons_stay_reachable(self):
+        # (screen, settings, whether the controls fit): a small screen, a
+        # large scale factor on an ordinary one, and a screen too small for
+        # the controls, which one line names.
+        cases = [("320x240", {}, True), ("1280x800", {"QT_SCALE_FACTOR": "2"}, True),
+                 ("200x150", {}, False)]
+        for size, settings, fits in cases:
+            with self.subTest(screen=size, **settings), \
+                    XSession(window_manager=True, size=size + "x24") as session:
+                screen_width, screen_height = (int(n) for n in size.split("x"))
+                process = self.start(session, env=session.env(**settings))
+                first = self.wait_for_one_window(session, process)
+                left, top, right, bottom, client = settled_frame(session, first)
+                self.assertGreaterEqual(min(left, top), 0, (left, top, right, bottom))
+                self.assertLessEqual(right, screen_width)
+                self.assertLessEqual(bottom, screen_height)
+                if fits:
+                    # Close stands at the bottom right, within the window's
+                    # margin: a click there dismisses the first graph.
+                    scale = float(settings.get("QT_SCALE_FACTOR", "1"))
+                    x, y, width, height = client
+                    session.run(["xdotool", "mousemove", str(int(x + width - 30 * scale)),
+                                 str(int(y + height - 20 * scale)), "click", "1"])
+                    second = self.wait_for_one_window(session, process, other_than=(first,))
+                    session.run(["xdotool", "windowactivate", "--sync", str(second)])
+                else:
+                    session.run(["xdotool", "windowactivate", "--sync", str(first)])
+                    session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
+                    second = self.wait_for_one_window(session, process, other_than=(first,))
+                    session.run(["xdotool", "windowactivate", "--sync", str(second)])
+                session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
+                self.assertEqual(process.wait(timeout=10), 0)
+                errors = process.stderr.read().splitlines()
+                if fits:
+                    self.assertEqual(errors, [])
+                else:
+                    self.assertEqual(len(errors), 2, errors)  # one for each window
+                    for line in errors:
+                        self.assertRegex(line, r"^potential: the screen's free area of 200x150 "
+                                               r"is smaller than the graph window needs")
+
+    def test_escape_lets_go_of_the_box_tool_and_the_keyboard_reaches_the_toolbar(self):
+        with XSession(window_manager=True) as session:
+            process = self.start(session)
+            first = self.wait_for_one_window(session, process)
+            session.run(["xdotool", "windowactivate", "--sync", str(first)])
+            session.run(["xdotool", "mousemove", "0", "0"])
+            shown = window_picture(session, first)
+            # Shift+Tab from the plot: Help, Copy image, then Grid, which
+            # Space presses; G puts the grid back.
+            session.run(["xdotool", "key", "--clearmodifiers", "shift+Tab", "shift+Tab",
+                         "shift+Tab", "space"])
+            without_grid = window_picture(session, first)
+            self.assertNotEqual(without_grid, shown, "Space did not press Grid")
+            session.run(["xdotool", "key", "--clearmodifiers", "g"])
+            self.assertNotEqual(window_picture(session, first), without_grid)
+            # Z arms the box tool; Escape lets go of it and keeps graph 1.
+            session.run(["xdotool", "key", "--clearmodifiers", "z", "Escape"])
+            wait_until(lambda: False, 0.3)
+            self.assertEqual(session.visible_windows(TITLE), [first], "Escape closed graph 1")
+            session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
+            second = self.wait_for_one_window(session, process, other_than=(first,))
+            session.run(["xdotool", "windowactivate", "--sync", str(second)])
+            session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
+            self.assertEqual(process.wait(timeout=10), 0)
 
     def test_numbers_read_the_same_in_every_locale(self):
         # The window, its log axis and its readout write numbers as the text
