@@ -110,10 +110,12 @@ QString home_folder(QString& note) {
     }
   }
   if (!home.isEmpty()) {
-    const QString named = QString::fromStdString(printable_text(home.toStdString()));
-    const QString why = QFile::encodeName(QFile::decodeName(home)) != home
-                            ? QObject::tr("is not valid UTF-8, which file names here must be")
-                            : QObject::tr("is not a folder");
+    const bool text = QFile::encodeName(QFile::decodeName(home)) == home;
+    // Bytes that are not text are shown escaped, as they are.
+    const QString named =
+        text ? QFile::decodeName(home) : QString::fromStdString(printable_text(home.toStdString()));
+    const QString why = text ? QObject::tr("is not a folder")
+                             : QObject::tr("is not valid UTF-8, which file names here must be");
     note = QObject::tr("HOME (%1) %2; the save dialog starts in %3.")
                .arg(named, why, QDir::toNativeSeparators(folder));
   }
