@@ -4,18 +4,14 @@
 #include <pwd.h>
 #include <qcustomplot.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QMetaObject>
 #include <QScreen>
 #include <QTreeView>
 #include <span>
@@ -24,6 +20,7 @@
 
 #include "app/graph_popup/drawing/profile_plot.hpp"
 #include "app/graph_popup/plotting/number_text.hpp"
+#include "app/graph_popup/window/destroyed_from_outside.hpp"
 #include "app/graph_popup/window/window_look.hpp"
 #include "app/process/printable_text.hpp"
 #include "app/process/whole_file.hpp"
@@ -45,37 +42,6 @@ class LeftOut {
  private:
   QCPAbstractItem& item_;
   bool was_visible_;
-};
-
-// Another client may destroy the save dialog's window (a desktop tool, a
-// script); the toolkit does not notice, and the dialog's loop would wait
-// for ever. The X server's DestroyNotify for it counts as a cancel.
-class CancelledWhenDestroyed : public QAbstractNativeEventFilter {
- public:
-  explicit CancelledWhenDestroyed(QDialog& dialog) : dialog_(dialog) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-  ~CancelledWhenDestroyed() override {
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-  }
-  CancelledWhenDestroyed(const CancelledWhenDestroyed&) = delete;
-  CancelledWhenDestroyed& operator=(const CancelledWhenDestroyed&) = delete;
-
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t") {
-      return false;
-    }
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY && dialog_.internalWinId() != 0 &&
-        reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window ==
-            dialog_.internalWinId()) {
-      QMetaObject::invokeMethod(&dialog_, &QDialog::reject, Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  QDialog& dialog_;
 };
 
 std::span<const double> all_of(const QVector<double>& values) {
@@ -242,7 +208,7 @@ std::optional<ExportResult> GraphExport::askAndSave() const {
                     .boundedTo(room.size() - QSize(window_look::save_dialog_room,
                                                    window_look::save_dialog_room)));
   widen_columns_to_contents(dialog);
-  const CancelledWhenDestroyed cancelled_when_destroyed(dialog);
+  const RejectedWhenDestroyed cancelled_when_destroyed(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
