@@ -23,6 +23,12 @@ packages=(
   poppler-utils librsvg2-bin locales
   # terminals to show the graphs in: tmux (text), xterm as a VT340 (sixel)
   tmux xterm
+  # the Debian package (CPack with dpkg-shlibdeps, Debian's build flags),
+  # lintian, a clean Debian to install it into, and the checks of the
+  # manual, the desktop entry and the AppStream metadata
+  dpkg-dev lintian mmdebstrap man-db desktop-file-utils appstream
+  # the installed window's class, as the desktop entry names it
+  x11-utils
 )
 
 missing=()
