@@ -17,7 +17,7 @@ packages=(
   libsixel-dev
   # window tests and screenshots: a virtual X server, a window manager,
   # tools that act like a user, and a pseudo-terminal driver
-  xvfb xauth openbox xdotool wmctrl xclip x11-utils imagemagick python3
+  xvfb xauth openbox xdotool wmctrl xclip imagemagick python3
   # saved graphs opened as a person would: PDF through poppler, SVG through
   # librsvg; a decimal-comma locale made with localedef
   poppler-utils librsvg2-bin locales
