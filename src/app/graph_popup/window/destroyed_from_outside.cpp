@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QMetaObject>
 
 namespace potential {
 
@@ -26,7 +25,11 @@ bool RejectedWhenDestroyed::nativeEventFilter(const QByteArray& type, void* mess
   if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY && dialog_.internalWinId() != 0 &&
       reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window ==
           dialog_.internalWinId()) {
-    QMetaObject::invokeMethod(&dialog_, &QDialog::reject, Qt::QueuedConnection);
+    // At once, not queued: the window manager hands the focus back to the
+    // window below in the same batch of events, and that window must not
+    // find the dialog still blocking it, or it never becomes active and
+    // its shortcuts stay dead.
+    dialog_.reject();
   }
   return false;
 }
