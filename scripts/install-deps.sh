@@ -18,6 +18,9 @@ packages=(
   # window tests and screenshots: a virtual X server, a window manager,
   # tools that act like a user, and a pseudo-terminal driver
   xvfb xauth openbox xdotool wmctrl xclip imagemagick python3
+  # saved graphs opened as a person would: PDF through poppler, SVG through
+  # librsvg; a decimal-comma locale made with localedef
+  poppler-utils librsvg2-bin locales
   # terminals to show the graphs in: tmux (text), xterm as a VT340 (sixel)
   tmux xterm
   # the Debian package (CPack with dpkg-shlibdeps, Debian's build flags),

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace potential {
 
@@ -80,12 +80,14 @@ std::string tick_label(double value, double step) {
     // One significant digit for each decade between the value and the step.
     const int digits =
         static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step))) + 1;
-    std::snprintf(buffer, sizeof buffer, "%.*g", std::clamp(digits, 3, 17), value);
-    return buffer;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                       std::chars_format::general, std::clamp(digits, 3, 17));
+    return std::string(buffer, written.ptr);
   }
   const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string label = buffer;
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string label(buffer, written.ptr);
   if (label.find('.') != std::string::npos) {
     label.erase(label.find_last_not_of('0') + 1);
     if (label.back() == '.') {

@@ -24,7 +24,8 @@ RoundTicks round_ticks(double lower, double upper, int max_ticks);
 // A tick value as a label, with as many decimals as its step needs and no
 // trailing zeros: 0, 0.2, 1, 2.5, -10; very large or small values in
 // exponent form, with enough significant digits that neighbouring ticks
-// read differently (1000000000000005 next to 1000000000000010).
+// read differently (1000000000000005 next to 1000000000000010). Always
+// with a point before the decimals, whatever the process's locale.
 std::string tick_label(double value, double step);
 
 }  // namespace potential

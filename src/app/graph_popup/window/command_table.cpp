@@ -7,6 +7,7 @@
 #include "app/graph_popup/drawing/profile_plot.hpp"
 #include "app/graph_popup/window/box_zoom.hpp"
 #include "app/graph_popup/window/graph_window.hpp"
+#include "app/graph_popup/window/marks.hpp"
 #include "app/graph_popup/window/navigation.hpp"
 #include "app/graph_popup/window/readout.hpp"
 #include "app/graph_popup/window/window_look.hpp"
@@ -94,19 +95,24 @@ std::vector<Command> GraphWindow::commandTable() {
        .tip = tr("One line per point, x and y separated by a tab"),
        .place = button,
        .action = [this] { showResult(export_->copyPoints()); }},
-      {.text = tr("Save image…"),
+      {.text = tr("Save…"),
        .keys = {QKeySequence::Save},
-       .tip = tr("PNG, JPEG, PDF or SVG, by the name's extension"),
+       .tip = tr("The graph as PNG, JPEG, PDF or SVG, or its points as CSV or TSV, by the "
+                 "name's extension"),
        .place = button,
        .action =
            [this] {
-             if (const auto saved = export_->askAndSaveImage()) {
+             const SaveStart start = export_->saveStart();
+             if (!start.note.isEmpty()) {
+               showResult({false, start.note});
+             }
+             if (const auto saved = export_->askAndSave()) {
                showResult(*saved);
              }
            }},
       {.text = tr("Close"),
        .keys = {Qt::Key_Escape},
-       .tip = tr("Close the graph, or let go of a box being drawn"),
+       .tip = tr("Close the graph; first lets go of a drag, the box tool or the help"),
        .place = closing_button,
        .action = [this] { closeUnlessBusy(); }},
       {.text = tr("Zoom in"),
@@ -139,6 +145,15 @@ std::vector<Command> GraphWindow::commandTable() {
       {.text = tr("Last sample"),
        .keys = {Qt::Key_End},
        .action = [&cursor] { cursor.cursorToEnd(true); }},
+      // Keys only: a click on a button would take the pointer off the
+      // sample to be marked.
+      {.text = tr("Mark the sample"),
+       .keys = {Qt::Key_M},
+       .tip = tr("Pin the sample read out as mark A, then B; again on a marked sample unpins it"),
+       .action = [this] { pinMark(); }},
+      {.text = tr("Clear the marks"),
+       .keys = {QKeySequence::Delete},
+       .action = [this] { marks_->clear(); }},
   };
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QKeySequence>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -14,23 +15,27 @@
 class QAction;
 class QCustomPlot;
 class QDialogButtonBox;
-class QLabel;
+class QMessageBox;
 class QToolBar;
 
 namespace potential {
 
 class BoxZoom;
+class ElidedLine;
+class Marks;
 class Navigation;
 class ProfilePlot;
 class Readout;
+class ReadoutLine;
 
 // The graph popup's window: a modal dialog that plots the points joined in
 // array order, with the tools of a plot window. It lays out the plot, a
 // toolbar, the status lines (the sample read out, the pointer's
 // coordinates, and what the last action did) and the buttons; its commands
 // come from one table, and the parts that hold state (the view and its
-// history, the zoom box, the readout, the export) signal their changes,
-// each connected to its refresh here.
+// history, the zoom box, the readout, the marks, the export) signal their
+// changes, each connected to its refresh here. It never grows larger than
+// the screen's free area.
 class GraphWindow : public QDialog {
   Q_OBJECT
 
@@ -43,39 +48,55 @@ class GraphWindow : public QDialog {
   Navigation& navigation() const { return *navigation_; }
   BoxZoom& boxZoom() const { return *box_zoom_; }
   Readout& readout() const { return *readout_; }
+  Marks& marks() const { return *marks_; }
   const GraphExport& graphExport() const { return *export_; }
   const std::vector<Command>& commands() const { return commands_; }
+  // The help, while it is open.
+  QMessageBox* help() const;
+  const ReadoutLine& readoutLine() const { return *readout_line_; }
+  const ElidedLine& messageLine() const { return *message_line_; }
 
   // The key that opens the help, which the status line names when it has
   // nothing else to say.
   static QKeySequence helpKey();
 
-  // The status lines as they read now, and the help.
+  // The status lines as they read now (whole, whatever fits), and the help.
   QString readoutText() const;
   QString pointerText() const;
   QString messageText() const;
   QString helpText() const;
 
-  // Saves the graph under `path`, as the save dialog would, and says how
-  // it went on the message line; false when it could not.
-  bool saveImage(const QString& path);
+  // Saves the graph (an image, or the points) under `path`, as the save
+  // dialog would, and says how it went on the message line; false when it
+  // could not.
+  bool save(const QString& path);
+
+  // Shown no larger than the screen's free area.
+  void setVisible(bool visible) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   std::vector<Command> commandTable();
   void buildControls(QToolBar& toolbar, QDialogButtonBox& buttons);
   void layOut(QToolBar* toolbar, QDialogButtonBox* buttons);
+  void orderFocus(QToolBar& toolbar);
   void connectParts();
   void beginAction();
   void showResult(const ExportResult& result);
   void refreshReadoutLines();
   void refreshToolStates();
   void refreshMessageLine();
+  // Lets go of whatever is armed or under way (a drag, the box tool, the
+  // help); false when nothing was.
+  bool letGo();
   void closeUnlessBusy();
   void showHelp();
+  void pinMark();
+  void fitToScreen();
 
   QString title_;
   QCustomPlot* plot_;
@@ -85,14 +106,21 @@ class GraphWindow : public QDialog {
   std::unique_ptr<BoxZoom> box_zoom_;
   std::unique_ptr<Navigation> navigation_;
   std::unique_ptr<Readout> readout_;
+  std::unique_ptr<Marks> marks_;
   std::unique_ptr<GraphExport> export_;
   std::vector<Command> commands_;
   std::vector<QAction*> actions_;  // one for each command, in the table's order
+  std::vector<QWidget*> buttons_;  // under the plot, from left to right
   QString message_;
+  QPointer<QMessageBox> help_;
 
-  QLabel* readout_line_ = nullptr;
-  QLabel* pointer_line_ = nullptr;
-  QLabel* message_line_ = nullptr;
+  QWidget* plot_frame_ = nullptr;
+  ReadoutLine* readout_line_ = nullptr;
+  ElidedLine* message_line_ = nullptr;
+  // Set while the window manager has yet to frame the window just shown:
+  // its frame is then known, and the window is fitted to the screen again.
+  bool fit_pending_ = false;
+  bool said_screen_too_small_ = false;
 };
 
 }  // namespace potential

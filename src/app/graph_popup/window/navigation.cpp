@@ -58,17 +58,42 @@ void Navigation::settle() {
 bool Navigation::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
+      buttons_down_ = static_cast<QMouseEvent*>(event)->buttons();
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        drag_start_ = view();
+      }
+      break;
     case QEvent::MouseMove:
       buttons_down_ = static_cast<QMouseEvent*>(event)->buttons();
       break;
     case QEvent::MouseButtonRelease:
       buttons_down_ = static_cast<QMouseEvent*>(event)->buttons();
+      if (!(buttons_down_ & Qt::LeftButton)) {
+        drag_start_.reset();
+        if (drag_cancelled_) {
+          drag_cancelled_ = false;
+          profile_.plot().setInteraction(QCP::iRangeDrag, true);
+        }
+      }
       settle();  // the end of a drag
       break;
     default:
       break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool Navigation::cancelDrag() {
+  if (!drag_start_ || !(buttons_down_ & Qt::LeftButton)) {
+    return false;
+  }
+  // QCustomPlot drags only while its drag interaction is on; it is off
+  // until the button is let go.
+  profile_.plot().setInteraction(QCP::iRangeDrag, false);
+  drag_cancelled_ = true;
+  show(*drag_start_);
+  drag_start_.reset();
+  return true;
 }
 
 void Navigation::fitToData() {

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <optional>
 
 #include "app/graph_popup/plotting/plot_view.hpp"
 #include "app/graph_popup/plotting/view_history.hpp"
@@ -36,6 +37,10 @@ class Navigation : public QObject {
   void setScale(Qt::Orientation axis, Scale scale);
   // Centres each axis whose range does not hold the point on it.
   void bringIntoView(double x, double y);
+  // Lets go of a drag of the view under way: the view goes back to where
+  // the drag began, and the rest of the drag moves nothing. False when no
+  // drag was under way.
+  bool cancelDrag();
 
  signals:
   // The ranges or scales changed, during a drag too.
@@ -54,6 +59,8 @@ class Navigation : public QObject {
   ViewHistory history_;
   bool settle_pending_ = false;
   Qt::MouseButtons buttons_down_;
+  std::optional<PlotView> drag_start_;  // while the left button is down
+  bool drag_cancelled_ = false;
 };
 
 }  // namespace potential

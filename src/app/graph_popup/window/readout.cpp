@@ -40,10 +40,12 @@ QString Readout::sampleText() const {
 }
 
 QString Readout::pointerText() const {
-  if (!pointer_) {
+  const QCustomPlot& plot = profile_.plot();
+  // Over the axes' labels or the title the pointer is at no place of the
+  // plot's.
+  if (!pointer_ || !QRectF(plot.axisRect()->rect()).contains(*pointer_)) {
     return QString();
   }
-  const QCustomPlot& plot = profile_.plot();
   return QString::fromStdString(pointer_readout(plot.xAxis->pixelToCoord(pointer_->x()),
                                                 plot.yAxis->pixelToCoord(pointer_->y())));
 }

@@ -26,7 +26,7 @@ class Readout : public QObject {
   int sample() const { return sample_; }
   // "i = 50   x = 0.5   y = 2.5" for the sample read out; empty for none.
   QString sampleText() const;
-  // "pointer 0.51, 2.49"; empty when the pointer is not over the plot.
+  // "pointer 0.51, 2.49"; empty when the pointer is not inside the axes.
   QString pointerText() const;
   // The circle around the sample read out: not part of the graph, so left
   // out of its images.

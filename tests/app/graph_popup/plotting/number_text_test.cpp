@@ -47,5 +47,14 @@ TEST(SampleReadout, IndexAndBothValuesToSixDigits) {
             "i = 1   x = 0.01   y = 0.0834436");
 }
 
+TEST(MarkText, LabelsAndTheirDifference) {
+  EXPECT_EQ(mark_label('A', 0.48, 2.4956234), "A (0.48, 2.49562)");
+  EXPECT_EQ(mark_difference(0.2, 0.5), "B \u2212 A: \u0394x = 0.2   \u0394y = 0.5   slope = 2.5");
+  EXPECT_EQ(mark_difference(-0.25, 1e-7),
+            "B \u2212 A: \u0394x = -0.25   \u0394y = 1e-07   slope = -4e-07");
+  EXPECT_EQ(mark_difference(0.0, -1.5),
+            "B \u2212 A: \u0394x = 0   \u0394y = -1.5   no slope: \u0394x is 0");
+}
+
 }  // namespace
 }  // namespace potential

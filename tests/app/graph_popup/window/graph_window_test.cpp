@@ -4,12 +4,17 @@
 #include "app/graph_popup/window/graph_window.hpp"
 
 #include <QClipboard>
-#include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <chrono>
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "app/graph_popup/window/status_lines.hpp"
 #include "support/hostile_data.hpp"
 #include "window_fixture.hpp"
 
@@ -97,7 +102,7 @@ TEST_F(GraphWindowTest, EscapeAndTheCloseButtonDismissIt) {
 // A failed save says why, and the message stays until the next action.
 TEST_F(GraphWindowTest, AFailedSaveSaysWhyUntilTheNextAction) {
   QTemporaryDir directory;
-  EXPECT_FALSE(window.saveImage(directory.filePath("missing/folder/graph.png")));
+  EXPECT_FALSE(window.save(directory.filePath("missing/folder/graph.png")));
   EXPECT_TRUE(window.messageText().startsWith("Could not save"));
   EXPECT_TRUE(window.messageText().contains("No such file or directory"))
       << window.messageText().toStdString();
@@ -110,23 +115,194 @@ TEST_F(GraphWindowTest, AFailedSaveSaysWhyUntilTheNextAction) {
   EXPECT_EQ(window.messageText(), "");
 }
 
-// At the smallest size the window allows, no button or line is cut short:
-// the toolbar folds what does not fit into its extension menu.
-TEST_F(GraphWindowTest, TheControlsStayReadableAtTheSmallestSize) {
-  hover(pixelOf(2));
-  window.resize(window.minimumSize());
-  settle();
-  QCoreApplication::processEvents();
-  for (QWidget* widget : window.findChildren<QWidget*>()) {
-    if (!widget->isVisible() ||
-        (!qobject_cast<QPushButton*>(widget) && !qobject_cast<QLabel*>(widget) &&
-         !qobject_cast<QToolButton*>(widget))) {
+// Escape first lets go of whatever is armed or under way, and closes the
+// window only when nothing is: graph 1 is never lost to an Escape meant for
+// the box tool, a drag or the help.
+TEST_F(GraphWindowTest, EscapeLetsGoOfWhatIsUnderWayBeforeItCloses) {
+  const QPoint centre = window.plot()->axisRect()->rect().center();
+  struct State {
+    const char* name;
+    std::function<void()> enter;
+    std::function<bool()> held;  // whether it is still armed or under way
+  };
+  const State states[] = {
+      {"nothing", [] {}, [] { return false; }},
+      {"the box tool armed", [this] { key(Qt::Key_Z); },
+       [this] { return window.boxZoom().armed(); }},
+      {"a box being drawn",
+       [&] {
+         mouse(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
+         mouse(QEvent::MouseMove, centre + QPoint(60, 40), Qt::NoButton, Qt::RightButton);
+       },
+       [this] { return window.boxZoom().dragging(); }},
+      {"the view being dragged",
+       [&] {
+         mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+         mouse(QEvent::MouseMove, centre + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+         settle();
+       },
+       [this] {
+         return !test_support::same_view(view(), window.navigation().history().current());
+       }},
+      {"the help open", [this] { key(Qt::Key_F1); }, [this] { return window.help() != nullptr; }},
+      {"the box tool armed and the help open",
+       [this] {
+         key(Qt::Key_Z);
+         key(Qt::Key_F1);
+       },
+       [this] { return window.boxZoom().armed() || window.help() != nullptr; }},
+  };
+  for (const State& state : states) {
+    SCOPED_TRACE(state.name);
+    window.show();
+    window.activateWindow();
+    key(Qt::Key_R);
+    const PlotView before = view();
+    state.enter();
+    ASSERT_EQ(state.held(), std::string(state.name) != "nothing");
+    key(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (std::string(state.name) == "nothing") {
+      EXPECT_FALSE(window.isVisible());
       continue;
     }
-    EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
-        << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(state.held());
+    // What a drag had done is undone, and the rest of it moves nothing.
+    mouse(QEvent::MouseMove, centre + QPoint(120, 80), Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centre + QPoint(120, 80), Qt::LeftButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonRelease, centre + QPoint(120, 80), Qt::RightButton, Qt::NoButton);
+    settle();
+    EXPECT_TRUE(test_support::same_view(view(), before));
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible()) << "a second Escape closes the window";
   }
-  EXPECT_TRUE(window.helpText().contains("Ctrl+Shift+C"));
+  // After a drag let go of, the next drag pans again.
+  window.show();
+  const PlotView before = view();
+  drag(centre, centre + QPoint(50, 0), Qt::LeftButton);
+  EXPECT_FALSE(test_support::same_view(view(), before));
+}
+
+// Tab and Shift+Tab walk every toolbar button that can be used, the plot
+// and the buttons under it, in the order they stand, and round again.
+TEST_F(GraphWindowTest, TabReachesEveryToolbarButtonAndThePlot) {
+  std::vector<QWidget*> expected;
+  auto* toolbar = window.findChild<QToolBar*>();
+  ASSERT_NE(toolbar, nullptr);
+  for (QAction* action : toolbar->actions()) {
+    QWidget* button = toolbar->widgetForAction(action);
+    if (qobject_cast<QToolButton*>(button) && button->isVisible() && button->isEnabled()) {
+      expected.push_back(button);
+    }
+  }
+  ASSERT_EQ(expected.size(), 7u);  // Back and Forward are disabled at first
+  expected.push_back(window.plot());
+  for (const char* text : {"Copy points", "Save…", "Close"}) {
+    expected.push_back(button(text));
+  }
+  EXPECT_EQ(QApplication::focusWidget(), window.plot()) << "the plot has the focus at first";
+  const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+    std::vector<QWidget*> visited;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+      visited.push_back(QApplication::focusWidget());
+    }
+    return visited;
+  };
+  window.plot()->setFocus();
+  std::vector<QWidget*> forward(expected.begin() + 8, expected.end());
+  forward.insert(forward.end(), expected.begin(), expected.begin() + 8);
+  EXPECT_EQ(walk(Qt::NoModifier), forward);
+  window.plot()->setFocus();
+  std::vector<QWidget*> backward(expected.rbegin() + 4, expected.rend());
+  backward.insert(backward.end(), expected.rbegin(), expected.rbegin() + 4);
+  EXPECT_EQ(walk(Qt::ShiftModifier), backward);
+}
+
+QToolButton* toolbar_button(GraphWindow& window, const QString& text) {
+  for (auto* candidate : window.findChildren<QToolButton*>()) {
+    if (candidate->text() == text) {
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+// A click on a toolbar button moves the focus there: Space then presses
+// that button, not the one focused before.
+TEST_F(GraphWindowTest, AClickOnAToolbarButtonTakesTheFocus) {
+  button("Save…")->setFocus();
+  QToolButton* grid = toolbar_button(window, "Grid");
+  ASSERT_NE(grid, nullptr);
+  QTest::mouseClick(grid, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  EXPECT_FALSE(window.plot()->xAxis->grid()->visible());
+  QTest::keyClick(grid, Qt::Key_Space);
+  EXPECT_TRUE(window.plot()->xAxis->grid()->visible());
+  EXPECT_EQ(QApplication::activeModalWidget(), &window) << "no save dialog";
+}
+
+// The focused plot is framed in the highlight colour, outside the plot's
+// own pixels; without the focus the frame is gone.
+TEST_F(GraphWindowTest, ThePlotShowsWhenItHasTheFocus) {
+  QWidget* frame = window.plot()->parentWidget();
+  const QColor highlight = frame->palette().color(QPalette::Highlight);
+  const auto framed = [&] {
+    QCoreApplication::processEvents();
+    const QImage shown = frame->grab().toImage();
+    return QColor(shown.pixel(0, shown.height() / 2)) == highlight &&
+           QColor(shown.pixel(shown.width() / 2, 0)) == highlight;
+  };
+  window.plot()->setFocus();
+  EXPECT_TRUE(framed());
+  button("Close")->setFocus();
+  EXPECT_FALSE(framed());
+  EXPECT_EQ(window.plot()->geometry(), frame->rect().marginsRemoved(QMargins(2, 2, 2, 2)));
+}
+
+// At the smallest size the window allows, the status lines neither run
+// into each other nor grow: the readout stays whole, the pointer's
+// coordinates give way, and a long message is shortened in the middle
+// (its whole text in the tooltip) without moving the plot.
+TEST_F(GraphWindowTest, TheStatusLinesStayOneLineAndApartAtTheSmallestSize) {
+  window.resize(window.minimumSize());
+  settle();
+  hover(pixelOf(2));
+  const ReadoutLine& line = window.readoutLine();
+  EXPECT_EQ(line.sampleRect().width(), line.fontMetrics().horizontalAdvance(window.readoutText()));
+  EXPECT_FALSE(window.pointerText().isEmpty());
+  EXPECT_FALSE(line.sampleRect().intersects(line.pointerRect()));
+
+  const int plot_height = window.plot()->height();
+  QTemporaryDir directory;
+  window.save(directory.filePath("a/folder/that/is/not/there/with/a/long/name/graph.png"));
+  settle();
+  EXPECT_EQ(window.plot()->height(), plot_height);
+  const ElidedLine& message = window.messageLine();
+  EXPECT_EQ(message.height(), message.fontMetrics().height());
+  EXPECT_TRUE(message.shownText().startsWith("Could not save"));
+  EXPECT_TRUE(message.shownText().endsWith("No such file or directory"));
+  EXPECT_TRUE(message.shownText().contains(QChar(0x2026)));
+  EXPECT_EQ(message.toolTip(), window.messageText());
+
+  for (QPushButton* button : window.findChildren<QPushButton*>()) {
+    EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
+  }
+}
+
+// The pointer's coordinates are the plot's only inside its axes: over the
+// axes' labels or the title, none are shown.
+TEST_F(GraphWindowTest, ThePointersCoordinatesOnlyInsideTheAxes) {
+  const QRect inside = window.plot()->axisRect()->rect();
+  hover(inside.center());
+  EXPECT_TRUE(window.pointerText().startsWith("pointer "));
+  for (const QPoint outside : {QPoint(inside.left() - 10, inside.center().y()),
+                               QPoint(inside.center().x(), inside.bottom() + 10),
+                               QPoint(inside.center().x(), inside.top() - 10)}) {
+    hover(outside);
+    EXPECT_EQ(window.pointerText(), "") << outside.x() << ", " << outside.y();
+  }
 }
 
 bool all_distinct(const QVector<QString>& labels) {
