@@ -54,7 +54,10 @@ TEST_F(MarksOnThePlot, AMarkStaysOnItsSampleThroughEveryChangeOfView) {
   key(Qt::Key_M);
   stepTo(5);  // (0.4, 0): no log value axis can show it
   key(Qt::Key_M);
-  hover(pixelOf(0) + QPointF(0, 60));  // the readout away from both
+  // The pointer off the plot: no readout circle over either mark, whatever
+  // the view brings under where the pointer was.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(window.plot(), &leave);
   EXPECT_EQ(window.marks().samples(), (std::array<int, 2>{2, 5}));
   ASSERT_TRUE(markShownAt(2));
   ASSERT_TRUE(markShownAt(5));
