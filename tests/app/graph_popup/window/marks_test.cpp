@@ -54,8 +54,10 @@ TEST_F(MarksOnThePlot, AMarkStaysOnItsSampleThroughEveryChangeOfView) {
   key(Qt::Key_M);
   stepTo(5);  // (0.4, 0): no log value axis can show it
   key(Qt::Key_M);
-  // The pointer off the plot: no readout circle over either mark, whatever
-  // the view brings under where the pointer was.
+  // The pointer moved (which ends the keyboard cursor), then off the plot:
+  // no readout circle over either mark, whatever the view brings under
+  // where the pointer was.
+  hover(window.plot()->axisRect()->rect().topLeft() + QPoint(2, 2));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(window.plot(), &leave);
   EXPECT_EQ(window.marks().samples(), (std::array<int, 2>{2, 5}));
