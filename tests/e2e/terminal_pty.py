@@ -86,8 +86,9 @@ SILENT = Terminal()
 
 
 class FakeTerminal:
-    """The program on a pseudo-terminal of `rows` x `columns` (and the
-    kernel's pixel size), answering as `answers` does. With `controlling`
+    """The program (a path, or a command as a list) on a pseudo-terminal of
+    `rows` x `columns` (and the kernel's pixel size), answering as
+    `answers` does. With `controlling`
     the terminal is the program's controlling terminal, so that a resize
     sends SIGWINCH as a real one does."""
 
@@ -108,8 +109,9 @@ class FakeTerminal:
             if controlling:
                 os.setsid()
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        command = [program] if isinstance(program, str) else list(program)
         self.process = subprocess.Popen(
-            [program], env=env or headless_env(), stdin=slave, stdout=slave, stderr=slave,
+            command, env=env or headless_env(), stdin=slave, stdout=slave, stderr=slave,
             start_new_session=not controlling, preexec_fn=take_terminal)
         os.close(slave)
         self.output = b""

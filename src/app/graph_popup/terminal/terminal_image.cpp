@@ -4,8 +4,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -38,11 +42,61 @@ void append_number(std::string& text, long number) {
 
 // --- The palette ----------------------------------------------------------
 
-using Colour = std::uint32_t;  // 0xRRGGBB
+// A colour as its three bytes lie in memory, red in the lowest byte.
+using Colour = std::uint32_t;
 
-Colour colour_at(const unsigned char* rgb) {
-  return static_cast<Colour>(rgb[0]) << 16 | static_cast<Colour>(rgb[1]) << 8 | rgb[2];
+int channel(Colour colour, int which) {
+  return static_cast<int>((colour >> (8 * which)) & 0xff);
 }
+
+// The image's pixels as colours. All but the last pixel are read four
+// bytes at a time, the fourth (the next pixel's red) masked off.
+class PixelColours {
+ public:
+  explicit PixelColours(const PlotPixels& image)
+      : rgb_(image.rgb.data()), count_(image.rgb.size() / 3) {}
+
+  Colour operator[](std::size_t pixel) const {
+    const unsigned char* at = rgb_ + 3 * pixel;
+    if (pixel + 1 < count_) {
+      Colour four;
+      std::memcpy(&four, at, sizeof four);
+      return little_endian(four) & 0xffffff;
+    }
+    return static_cast<Colour>(at[0]) | static_cast<Colour>(at[1]) << 8 |
+           static_cast<Colour>(at[2]) << 16;
+  }
+  std::size_t size() const { return count_; }
+
+  // How many pixels from `pixel` on, up to `end`, have its colour. A run
+  // of equal pixels is a span of bytes equal to itself one pixel on, which
+  // memcmp compares many bytes at a time: a graph is mostly long runs.
+  std::size_t run(std::size_t pixel, std::size_t end) const {
+    constexpr std::size_t stride = 16;
+    std::size_t length = 1;
+    const unsigned char* at = rgb_ + 3 * pixel;
+    while (pixel + length + stride <= end &&
+           std::memcmp(at + 3 * (length - 1), at + 3 * length, 3 * stride) == 0) {
+      length += stride;
+    }
+    const Colour colour = (*this)[pixel];
+    while (pixel + length < end && (*this)[pixel + length] == colour) {
+      ++length;
+    }
+    return length;
+  }
+
+ private:
+  static Colour little_endian(Colour bytes) {
+    if constexpr (std::endian::native == std::endian::big) {
+      return __builtin_bswap32(bytes);
+    }
+    return bytes;
+  }
+
+  const unsigned char* rgb_;
+  std::size_t count_;
+};
 
 // A map from colours to numbers, open addressing: a plot holds a few
 // thousand colours, and this is looked up once per run of pixels.
@@ -103,19 +157,47 @@ class ColourMap {
   std::size_t used_ = 0;
 };
 
-int distance(Colour a, Colour b) {
-  int sum = 0;
-  for (const int shift : {16, 8, 0}) {
-    const int d = static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff);
-    sum += d * d;
+// Colours as three arrays of channels, for the nearest-colour searches.
+class ColourList {
+ public:
+  void push_back(Colour colour) {
+    colours_.push_back(colour);
+    for (int c = 0; c < 3; ++c) {
+      channels_[c].push_back(channel(colour, c));
+    }
   }
-  return sum;
-}
+  std::size_t size() const { return colours_.size(); }
+  Colour operator[](std::size_t k) const { return colours_[k]; }
 
-// An image whose pixels are indices into a palette.
-struct IndexedImage {
-  std::vector<Colour> palette;
-  std::vector<unsigned char> indices;  // one per pixel
+  // The index of the colour nearest to `colour`, and its squared distance.
+  std::pair<std::size_t, int> nearest(Colour colour) const {
+    const int red = channel(colour, 0);
+    const int green = channel(colour, 1);
+    const int blue = channel(colour, 2);
+    std::size_t best = 0;
+    int best_distance = std::numeric_limits<int>::max();
+    for (std::size_t k = 0; k < colours_.size(); ++k) {
+      const int dr = red - channels_[0][k];
+      const int dg = green - channels_[1][k];
+      const int db = blue - channels_[2][k];
+      const int distance = dr * dr + dg * dg + db * db;
+      if (distance < best_distance) {
+        best = k;
+        best_distance = distance;
+      }
+    }
+    return {best, best_distance};
+  }
+
+ private:
+  std::vector<Colour> colours_;
+  std::array<std::vector<int>, 3> channels_;
+};
+
+// The palette, and each colour of the image's index in it.
+struct Palette {
+  ColourList colours;
+  ColourMap index_of;
 };
 
 // A graph has few colours that matter (the background, the curve, the
@@ -123,29 +205,23 @@ struct IndexedImage {
 // chosen colours are kept exactly, the most frequent first, and each other
 // shade takes the nearest of them: general quantisers would move the white
 // background and the curve's blue for the sake of the shades.
-IndexedImage with_palette(const PlotPixels& image, int colours) {
-  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
-  const unsigned char* rgb = image.rgb.data();
+Palette palette_of(const PixelColours& pixels, int colours) {
   // Neighbouring pixels mostly share a colour: each run is counted once.
   ColourMap frequency;
-  for (std::size_t pixel = 0; pixel < count;) {
-    const Colour colour = colour_at(rgb + 3 * pixel);
-    std::size_t run = 1;
-    while (pixel + run < count && colour_at(rgb + 3 * (pixel + run)) == colour) {
-      ++run;
-    }
-    frequency[colour] += static_cast<std::uint32_t>(run);
+  for (std::size_t pixel = 0; pixel < pixels.size();) {
+    const std::size_t run = pixels.run(pixel, pixels.size());
+    frequency[pixels[pixel]] += static_cast<std::uint32_t>(run);
     pixel += run;
   }
   std::vector<std::pair<Colour, std::uint32_t>> by_frequency;
   frequency.for_each(
-      [&](Colour colour, std::uint32_t pixels) { by_frequency.emplace_back(colour, pixels); });
+      [&](Colour colour, std::uint32_t count) { by_frequency.emplace_back(colour, count); });
   // Ties go by colour, so that the palette does not depend on the map's order.
   std::sort(by_frequency.begin(), by_frequency.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
   });
 
-  IndexedImage indexed;
+  Palette palette;
   const auto registers = static_cast<std::size_t>(colours);
   std::vector<bool> chosen(by_frequency.size(), by_frequency.size() <= registers);
   if (by_frequency.size() > registers) {
@@ -155,57 +231,35 @@ IndexedImage with_palette(const PlotPixels& image, int colours) {
     // white. The fewer the registers, the farther apart the chosen colours.
     const int spread = 768 / colours;
     const int near = 3 * spread * spread;
-    std::vector<Colour> covering;
+    ColourList covering;
     for (std::size_t k = 0; k < by_frequency.size() && covering.size() < registers; ++k) {
-      const Colour colour = by_frequency[k].first;
-      const bool far = std::all_of(covering.begin(), covering.end(),
-                                   [&](Colour kept) { return distance(colour, kept) > near; });
-      if (far) {
-        covering.push_back(colour);
-        chosen[k] = true;
-      }
-    }
-    // Registers left over go to the most frequent of the others.
-    for (std::size_t k = 0; k < by_frequency.size() && covering.size() < registers; ++k) {
-      if (!chosen[k]) {
+      if (covering.size() == 0 || covering.nearest(by_frequency[k].first).second > near) {
         covering.push_back(by_frequency[k].first);
         chosen[k] = true;
       }
     }
-  }
-  ColourMap index_of;
-  for (std::size_t k = 0; k < by_frequency.size(); ++k) {
-    if (chosen[k]) {
-      index_of[by_frequency[k].first] = static_cast<std::uint32_t>(indexed.palette.size());
-      indexed.palette.push_back(by_frequency[k].first);
-    }
-  }
-  for (std::size_t k = 0; k < by_frequency.size(); ++k) {
-    if (chosen[k]) {
-      continue;
-    }
-    const Colour colour = by_frequency[k].first;
-    std::size_t nearest = 0;
-    for (std::size_t p = 1; p < indexed.palette.size(); ++p) {
-      if (distance(colour, indexed.palette[p]) < distance(colour, indexed.palette[nearest])) {
-        nearest = p;
+    // Registers left over go to the most frequent of the others.
+    for (std::size_t k = 0, kept = covering.size(); k < by_frequency.size() && kept < registers;
+         ++k) {
+      if (!chosen[k]) {
+        chosen[k] = true;
+        ++kept;
       }
     }
-    index_of[colour] = static_cast<std::uint32_t>(nearest);
   }
-
-  indexed.indices.resize(count);
-  Colour last_colour = 0;
-  unsigned char last_index = 0;
-  for (std::size_t pixel = 0; pixel < count; ++pixel) {
-    const Colour colour = colour_at(rgb + 3 * pixel);
-    if (pixel == 0 || colour != last_colour) {
-      last_colour = colour;
-      last_index = static_cast<unsigned char>(index_of[colour]);
+  for (std::size_t k = 0; k < by_frequency.size(); ++k) {
+    if (chosen[k]) {
+      palette.index_of[by_frequency[k].first] = static_cast<std::uint32_t>(palette.colours.size());
+      palette.colours.push_back(by_frequency[k].first);
     }
-    indexed.indices[pixel] = last_index;
   }
-  return indexed;
+  for (std::size_t k = 0; k < by_frequency.size(); ++k) {
+    if (!chosen[k]) {
+      const Colour colour = by_frequency[k].first;
+      palette.index_of[colour] = static_cast<std::uint32_t>(palette.colours.nearest(colour).first);
+    }
+  }
+  return palette;
 }
 
 // --- Sixels ---------------------------------------------------------------
@@ -214,8 +268,26 @@ constexpr int band_height = 6;  // a sixel is a column of six pixels
 constexpr char first_sixel = '?';
 
 // Sixel colours are percentages.
-int percent(Colour colour, int shift) {
-  return (static_cast<int>((colour >> shift) & 0xff) * 100 + 127) / 255;
+int percent(Colour colour, int which) {
+  return (channel(colour, which) * 100 + 127) / 255;
+}
+
+// How many bytes from `bytes` on, up to `end`, equal the first, eight at
+// a time where they can.
+int same_bytes(const unsigned char* bytes, const unsigned char* end) {
+  const unsigned char value = *bytes;
+  const std::uint64_t eight = 0x0101010101010101ull * value;
+  const unsigned char* at = bytes + 1;
+  for (std::uint64_t word; end - at >= 8; at += 8) {
+    std::memcpy(&word, at, sizeof word);
+    if (word != eight) {
+      break;
+    }
+  }
+  while (at < end && *at == value) {
+    ++at;
+  }
+  return static_cast<int>(at - bytes);
 }
 
 // `count` sixels of the same value: a repeat ("!count value") where that is
@@ -240,12 +312,16 @@ std::string sixel_image(const PlotPixels& image, int colours) {
       image.rgb.size() != 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     return std::string();
   }
-  const IndexedImage indexed = with_palette(image, std::clamp(colours, 2, max_sixel_colours));
-  const auto palette_size = static_cast<int>(indexed.palette.size());
+  const PixelColours pixels(image);
+  Palette palette = palette_of(pixels, std::clamp(colours, 2, max_sixel_colours));
+  const auto palette_size = static_cast<int>(palette.colours.size());
 
   // The start: pixels not drawn keep their colour (P2 = 1), square pixels
-  // and the image's size (raster attributes), then the palette.
-  std::string sixels = "\x1bP0;1;0q\"1;1;";
+  // and the image's size (raster attributes), then the palette. A graph
+  // takes about a byte for every ten pixels.
+  std::string sixels;
+  sixels.reserve(static_cast<std::size_t>(width) * height / 8 + 4096);
+  sixels += "\x1bP0;1;0q\"1;1;";
   append_number(sixels, width);
   sixels += ';';
   append_number(sixels, height);
@@ -253,10 +329,12 @@ std::string sixel_image(const PlotPixels& image, int colours) {
     sixels += '#';
     append_number(sixels, k);
     sixels += ";2;";
-    for (const int shift : {16, 8, 0}) {
-      append_number(sixels, percent(indexed.palette[static_cast<std::size_t>(k)], shift));
-      sixels += shift == 0 ? "" : ";";
-    }
+    const Colour colour = palette.colours[static_cast<std::size_t>(k)];
+    append_number(sixels, percent(colour, 0));
+    sixels += ';';
+    append_number(sixels, percent(colour, 1));
+    sixels += ';';
+    append_number(sixels, percent(colour, 2));
   }
 
   // Per band, the six-pixel columns of each colour it holds, and where in
@@ -270,44 +348,55 @@ std::string sixel_image(const PlotPixels& image, int colours) {
     present.clear();
     const int rows = std::min(band_height, height - top);
     for (int row = 0; row < rows; ++row) {
-      const unsigned char* indices = indexed.indices.data() + row_length * (top + row);
+      const std::size_t row_start = row_length * static_cast<std::size_t>(top + row);
       const auto bit = static_cast<unsigned char>(1 << row);
       for (int x = 0; x < width;) {
-        const unsigned char colour = indices[x];
-        unsigned char* column = columns.data() + row_length * colour;
+        const std::size_t pixel = row_start + static_cast<std::size_t>(x);
+        const auto index = static_cast<std::size_t>(palette.index_of[pixels[pixel]]);
+        unsigned char* column = columns.data() + row_length * index;
         const int start = x;
-        for (; x < width && indices[x] == colour; ++x) {
-          column[x] |= bit;
+        x += static_cast<int>(pixels.run(pixel, row_start + row_length));
+        for (int k = start; k < x; ++k) {
+          column[k] |= bit;
         }
-        if (last[colour] < 0) {
-          present.push_back(colour);
+        if (last[index] < 0) {
+          present.push_back(static_cast<int>(index));
         }
-        first[colour] = std::min(first[colour], start);
-        last[colour] = std::max(last[colour], x - 1);
+        first[index] = std::min(first[index], start);
+        last[index] = std::max(last[index], x - 1);
       }
     }
-    std::sort(present.begin(), present.end());
-    for (std::size_t k = 0; k < present.size(); ++k) {
-      const int colour = present[k];
-      if (k > 0) {
-        sixels += '$';  // back to the band's start, for the next colour
+    // Colours whose spans do not overlap share a pass along the band, the
+    // gap between them skipped: fewer returns to the band's start ("$"),
+    // and fewer skips from it. Each pass takes, from left to right, the
+    // next colour that starts after the last one ends.
+    std::sort(present.begin(), present.end(),
+              [&](int a, int b) { return first[a] != first[b] ? first[a] < first[b] : a < b; });
+    for (std::size_t left = present.size(), pass = 0; left > 0; ++pass) {
+      if (pass > 0) {
+        sixels += '$';  // back to the band's start, for the next pass
       }
-      sixels += '#';
-      append_number(sixels, colour);
-      append_repeated(sixels, first_sixel, first[colour]);
-      unsigned char* column = columns.data() + row_length * static_cast<std::size_t>(colour);
-      for (int x = first[colour]; x <= last[colour];) {
-        const unsigned char bits = column[x];
-        int run = 1;
-        while (x + run <= last[colour] && column[x + run] == bits) {
-          ++run;
+      int x = 0;
+      for (int& entry : present) {
+        if (entry < 0 || first[entry] < x) {
+          continue;
         }
-        append_repeated(sixels, static_cast<char>(first_sixel + bits), run);
-        x += run;
+        const auto colour = static_cast<std::size_t>(entry);
+        append_repeated(sixels, first_sixel, first[colour] - x);
+        sixels += '#';
+        append_number(sixels, entry);
+        unsigned char* column = columns.data() + row_length * colour;
+        for (x = first[colour]; x <= last[colour];) {
+          const int run = same_bytes(column + x, column + last[colour] + 1);
+          append_repeated(sixels, static_cast<char>(first_sixel + column[x]), run);
+          x += run;
+        }
+        std::fill(column + first[colour], column + last[colour] + 1, 0);
+        first[colour] = width;
+        last[colour] = -1;
+        entry = -1;  // drawn
+        --left;
       }
-      std::fill(column + first[colour], column + last[colour] + 1, 0);
-      first[colour] = width;
-      last[colour] = -1;
     }
     if (top + band_height < height) {
       sixels += '-';  // the next band
