@@ -286,6 +286,15 @@ HeldWrite TerminalHold::write_escape_string(std::string_view text, std::string_v
   return result;
 }
 
+TerminalHold::SignalsWait::SignalsWait() {
+  const sigset_t signals = handled_signals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+}
+
+TerminalHold::SignalsWait::~SignalsWait() {
+  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 void TerminalHold::discard_unread_input() {
   if (holds_) {
     ::tcflush(input_, TCIFLUSH);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <string_view>
@@ -65,6 +66,21 @@ class TerminalHold {
   // Discards input that has not been read (keys typed ahead, replies that
   // came late), so that it does not reach the shell after the program.
   void discard_unread_input();
+
+  // For as long as one lives, the hold's signals wait. Threads started
+  // meanwhile (the toolkit's, as it draws) inherit that and never take
+  // them, so that a stop or an end always lands in the thread that writes
+  // to the terminal, which then closes what it was writing.
+  class SignalsWait {
+   public:
+    SignalsWait();
+    ~SignalsWait();
+    SignalsWait(const SignalsWait&) = delete;
+    SignalsWait& operator=(const SignalsWait&) = delete;
+
+   private:
+    sigset_t previous_{};
+  };
 
  private:
   int input_;

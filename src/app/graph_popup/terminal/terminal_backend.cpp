@@ -212,7 +212,11 @@ std::optional<HeldWrite> show_image(const GraphData& graph, TerminalHold& hold, 
   if (!layout) {
     return std::nullopt;
   }
-  const std::optional<PlotPixels> pixels = draw_plot_pixels(graph, layout->width, layout->height);
+  std::optional<PlotPixels> pixels;
+  {
+    const TerminalHold::SignalsWait drawing;
+    pixels = draw_plot_pixels(graph, layout->width, layout->height);
+  }
   if (!pixels) {
     return std::nullopt;
   }
