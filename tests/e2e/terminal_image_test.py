@@ -106,6 +106,27 @@ class InATerminalThatShowsImages(unittest.TestCase):
         self.assertEqual(prompt_line_after_image(screen.replace(b"\x1b[6n", b"")),
                          (22, FIRST_PROMPT))
 
+    def test_imagemagick_decodes_the_sixel_image_to_the_pixels_kitty_is_sent(self):
+        # Cells of 10 x 18: 23 rows of them are whole sixel bands, so that
+        # both get the same 800 x 414 pixels of the same drawing, kitty's
+        # exactly. The sixel image differs by its percentages' rounding, and
+        # where a rare shade of the smoothing took a palette colour near it.
+        images = {}
+        for answers in (XTERM, KITTY):
+            screen = start(self, 24, 80, pixels=(800, 432), answers=answers).read_until(FIRST_PROMPT)
+            if answers is XTERM:
+                images["sixel"] = decode(sixel_images(screen)[0], "sixel")
+            else:
+                _, data, coder = kitty_images(screen)[0]
+                images["kitty"] = decode(data, coder)
+        sixel, kitty = images["sixel"], images["kitty"]
+        self.assertEqual(sixel[:2], (800, 414))
+        self.assertEqual(kitty[:2], (800, 414))
+        differences = [max(abs(sixel[2][at + c] - kitty[2][at + c]) for c in range(3))
+                       for at in range(0, len(kitty[2]), 3)]
+        self.assertLessEqual(max(differences), 12)
+        self.assertGreater(sum(d <= 3 for d in differences) / len(differences), 0.999)
+
     def test_kitty_is_preferred_where_both_are_offered(self):
         answers = Terminal(attributes=SIXEL_ATTRIBUTES, kitty=True)
         screen = start(self, 24, 80, pixels=(800, 480), answers=answers).read_until(FIRST_PROMPT)
