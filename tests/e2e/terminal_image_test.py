@@ -153,7 +153,7 @@ class InATerminalThatShowsImages(unittest.TestCase):
         terminal = start(self, 40, 120, pixels=(1920, 1080), answers=XTERM, controlling=True)
         terminal.read_until(b"\x1bP")
         terminal.reading = False
-        terminal.read_for(0.3)
+        self.assertTrue(terminal.blocked_writing(), "the image is not held up")
         terminal.resize(24, 80, (800, 480))
         terminal.reading = True
         terminal.read_until(FIRST_PROMPT)
@@ -249,14 +249,14 @@ class OnSignals(unittest.TestCase):
         terminal = start(self, 40, 120, pixels=(1920, 1080), answers=answers)
         terminal.read_until(b"\x1bP")
         terminal.reading = False  # a slow link: the program blocks mid-image
-        terminal.read_for(0.1)
+        self.assertTrue(terminal.blocked_writing(), "the image is not held up")
         return terminal
 
     def during_kitty_image(self):
         terminal = start(self, 40, 120, pixels=(1920, 1080), answers=KITTY)
         terminal.read_until(b"a=T,")
         terminal.reading = False
-        terminal.read_for(0.1)
+        self.assertTrue(terminal.blocked_writing(), "the image is not held up")
         return terminal
 
     def during_wait(self):

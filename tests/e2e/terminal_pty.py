@@ -204,6 +204,20 @@ class FakeTerminal:
     def press(self, keys=b"\r"):
         os.write(self.master, keys)
 
+    def blocked_writing(self, timeout=5):
+        """Whether the program is, within `timeout`, blocked in a call on
+        its standard output (a write the terminal does not take), as the
+        kernel shows it: /proc/PID/syscall names the call's arguments, the
+        descriptor first."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with open("/proc/%d/syscall" % self.process.pid) as call:
+                fields = call.read().split()
+            if len(fields) > 1 and fields[1] == "0x1":
+                return True
+            time.sleep(0.02)
+        return False
+
     def modes_kept(self):
         return termios.tcgetattr(self.slave_copy) == self.modes_before
 
