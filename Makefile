@@ -4,7 +4,7 @@
 
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench
+.PHONY: run test build deps bench package
 
 run: build
 	./build/default/bin/potential
@@ -13,10 +13,25 @@ test: deps
 	cmake --workflow --preset default
 	cmake --workflow --preset sanitize
 	cmake --workflow --preset user-flags
+	@$(MAKE) --no-print-directory package
+	/usr/bin/python3 tests/packaging/package_test.py build/package build/default/bin/potential
 
 build: deps
 	@test -f build/default/CMakeCache.txt || cmake --preset default
 	cmake --build --preset default
+
+# The Debian package, build/package/potential_VERSION_ARCH.deb, built with
+# Debian's hardening flags as dpkg-buildflags gives them (all of them, bind
+# now included). CMake reads no CPPFLAGS, so they join the compile flags.
+DPKG_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package: deps
+	cmake --preset package \
+	  -DCMAKE_CXX_FLAGS="$$($(DPKG_FLAGS) CPPFLAGS) $$($(DPKG_FLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(DPKG_FLAGS) LDFLAGS)" \
+	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(DPKG_FLAGS) LDFLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$$($(DPKG_FLAGS) LDFLAGS)"
+	cmake --build --preset package
+	cpack --preset package
 
 bench: build
 	./build/default/bin/sampling_bench

@@ -25,6 +25,12 @@ packages=(
   tmux xterm mlterm kitty libgl1-mesa-dri dash
   # the terminal images' benchmark: gnuplot's sixelgd terminal side by side
   gnuplot-nox
+  # the Debian package (CPack with dpkg-shlibdeps, Debian's build flags),
+  # lintian, a clean Debian to install it into, and the checks of the
+  # manual, the desktop entry and the AppStream metadata
+  dpkg-dev lintian mmdebstrap man-db desktop-file-utils appstream
+  # the installed window's class, as the desktop entry names it
+  x11-utils
 )
 
 missing=()

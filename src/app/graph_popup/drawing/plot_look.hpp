@@ -13,9 +13,13 @@ inline constexpr double curve_width = 1.6;
 inline constexpr double sample_marker_outline = 1.2;
 inline constexpr double sample_marker_size = 5;
 
-// Samples are marked only up to this many points: beyond, markers would
-// hide the line and slow every redraw.
-inline constexpr int max_marked_samples = 2000;
+// Samples are marked, and the line smoothed, only up to
+// most_smooth_samples points (plotting/curve_look.hpp, which also says when
+// a curve costs too much to smooth): beyond, markers would hide the line.
+
+// The layer above QCustomPlot's own that holds the readout's marker alone,
+// with a paint buffer of its own, so that a pointer move redraws only it.
+inline constexpr char readout_layer[] = "readout";
 
 inline const QColor grid_colour(226, 226, 226);
 inline constexpr int grid_zero_line_darker = 115;  // percent, for QColor::darker

@@ -5,8 +5,8 @@
 
 #include <QMouseEvent>
 #include <cstdlib>
-#include <limits>
 
+#include "app/graph_popup/drawing/plot_look.hpp"
 #include "app/graph_popup/drawing/profile_plot.hpp"
 #include "app/graph_popup/plotting/number_text.hpp"
 #include "app/graph_popup/window/window_look.hpp"
@@ -20,6 +20,13 @@ Readout::Readout(ProfilePlot& profile, QObject* parent)
   marker_->setBrush(Qt::NoBrush);
   marker_->setSize(window_look::readout_marker_size);
   marker_->setVisible(false);
+  // On a layer of its own above the plot, so that moving it redraws it
+  // alone, not a curve of a million points.
+  QCustomPlot& plot = profile.plot();
+  plot.addLayer(plot_look::readout_layer, plot.layer(plot.layerCount() - 1), QCustomPlot::limAbove);
+  QCPLayer* layer = plot.layer(plot_look::readout_layer);
+  layer->setMode(QCPLayer::lmBuffered);
+  marker_->setLayer(layer);
   profile.plot().setMouseTracking(true);
   profile.plot().installEventFilter(this);
 }
@@ -42,41 +49,23 @@ QString Readout::pointerText() const {
 }
 
 int Readout::nearestVisibleSample(const QPointF& position) const {
-  // In doubles: far outside the view a sample's pixel is beyond any int.
-  const QCustomPlot& plot = profile_.plot();
-  const QRectF inside(plot.axisRect()->rect());
-  const double reach = window_look::readout_reach * window_look::readout_reach;
-  int nearest = -1;
-  double nearest_distance = std::numeric_limits<double>::infinity();
-  for (int i = 0; i < profile_.x().size(); ++i) {
-    if (!profile_.drawn(i)) {
-      continue;
-    }
-    const QPointF at(plot.xAxis->coordToPixel(profile_.x()[i]),
-                     plot.yAxis->coordToPixel(profile_.y()[i]));
-    if (!inside.contains(at)) {
-      continue;
-    }
-    const double dx = at.x() - position.x();
-    const double dy = at.y() - position.y();
-    const double distance = dx * dx + dy * dy;
-    if (distance <= reach && distance < nearest_distance) {
-      nearest = i;
-      nearest_distance = distance;
-    }
-  }
-  return nearest;
+  return profile_.nearestSample(position, window_look::readout_reach);
 }
 
 // The cursor's sample when the keys moved it last, else the sample within
 // reach of the pointer.
 void Readout::refresh() {
+  const int was = marker_->visible() ? sample_ : -1;
   sample_ = cursor_ >= 0 ? cursor_ : pointer_ ? nearestVisibleSample(*pointer_) : -1;
   if (sample_ >= 0) {
     marker_->position->setCoords(profile_.x()[sample_], profile_.y()[sample_]);
   }
   marker_->setVisible(sample_ >= 0);
-  profile_.plot().replot(QCustomPlot::rpQueuedReplot);
+  // A change of view replots the whole plot, marker and all; otherwise
+  // only the marker's layer is drawn again, and only when it moved.
+  if (sample_ != was) {
+    marker_->layer()->replot();
+  }
   emit changed();
 }
 

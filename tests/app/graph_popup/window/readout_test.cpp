@@ -2,6 +2,12 @@
 // The readout and the sample cursor, as the window shows them.
 #include "app/graph_popup/window/readout.hpp"
 
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "app/graph_popup/drawing/plot_look.hpp"
+#include "app/graph_popup/window/window_look.hpp"
 #include "window_fixture.hpp"
 
 namespace potential {
@@ -95,6 +101,101 @@ TEST_F(ReadoutTest, TheCursorSkipsSamplesTheScalesLeaveOut) {
   EXPECT_EQ(window.readout().sample(), 4);
   key(Qt::Key_Right);
   EXPECT_EQ(window.readout().sample(), 4);
+}
+
+}  // namespace
+}  // namespace potential
+
+namespace potential {
+namespace {
+
+using ReadoutLayerTest = test_support::GraphWindowTest;
+
+int red_pixels_near(QWidget* plot, QPointF at) {
+  const QImage shown = plot->grab().toImage();
+  int red = 0;
+  for (int y = int(at.y()) - 10; y <= int(at.y()) + 10; ++y) {
+    for (int x = int(at.x()) - 10; x <= int(at.x()) + 10; ++x) {
+      red += shown.valid(x, y) && shown.pixel(x, y) == window_look::readout_colour.rgb();
+    }
+  }
+  return red;
+}
+
+// A pointer move draws the marker on its own layer, and nothing else: no
+// replot of the plot, whose curve may have a million points. What the
+// window shows has the marker around the sample, and then, the pointer
+// gone, no marker.
+TEST_F(ReadoutLayerTest, APointerMoveRedrawsTheMarkersLayerAlone) {
+  QCPLayer* layer = window.plot()->layer(plot_look::readout_layer);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->mode(), QCPLayer::lmBuffered);
+  EXPECT_EQ(window.readout().marker().layer(), layer);
+
+  int replots = 0;
+  QObject::connect(window.plot(), &QCustomPlot::beforeReplot, [&replots] { ++replots; });
+  hover(pixelOf(2) + QPointF(3, 2));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.readout().sample(), 2);
+  EXPECT_GT(red_pixels_near(window.plot(), pixelOf(2)), 10);
+  hover(pixelOf(0));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window.readout().sample(), 0);
+  EXPECT_EQ(red_pixels_near(window.plot(), pixelOf(2)), 0);
+  EXPECT_GT(red_pixels_near(window.plot(), pixelOf(0)), 10);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(window.plot(), &leave);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(red_pixels_near(window.plot(), pixelOf(0)), 0);
+  EXPECT_EQ(replots, 0);
+
+  key(Qt::Key_Plus);  // a change of view still draws the whole plot
+  EXPECT_GT(replots, 0);
+}
+
+// At a million points, in x order and in none, the readout names the
+// sample a scan of every one would: the nearest drawn within reach.
+TEST(ReadoutAtAMillionPoints, NamesTheSampleAScanWouldName) {
+  std::mt19937 generator(2);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (const bool in_order : {true, false}) {
+    std::vector<double> x(1000000);
+    std::vector<double> y(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      x[k] = in_order ? k * 1e-6 : unit(generator);
+      y[k] = in_order ? std::sin(k * 1e-4) : unit(generator);
+    }
+    WindowRun run;
+    GraphWindow window({"V tegen x", x, y}, run);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    window.plot()->replot();
+    QCustomPlot* plot = window.plot();
+    const QRectF inside(plot->axisRect()->rect());
+    int found = 0;
+    for (const QPointF at :
+         {inside.center(), inside.topLeft() + QPointF(30, 40), inside.bottomRight() - QPointF(7, 3),
+          QPointF(inside.left() - 5, 30)}) {
+      QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(plot, &move);
+      int nearest = -1;
+      double nearest_distance = 1e300;
+      for (std::size_t i = 0; i < x.size(); ++i) {
+        const QPointF pixel(plot->xAxis->coordToPixel(x[i]), plot->yAxis->coordToPixel(y[i]));
+        const double distance = std::pow(pixel.x() - at.x(), 2) + std::pow(pixel.y() - at.y(), 2);
+        if (inside.contains(pixel) && distance <= std::pow(window_look::readout_reach, 2) &&
+            distance < nearest_distance) {
+          nearest = static_cast<int>(i);
+          nearest_distance = distance;
+        }
+      }
+      found += nearest >= 0;
+      EXPECT_EQ(window.readout().sample(), nearest)
+          << (in_order ? "in order" : "in no order") << " at " << at.x() << "," << at.y();
+    }
+  }
 }
 
 }  // namespace
