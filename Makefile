@@ -35,6 +35,7 @@ package: deps
 
 bench: build
 	./build/default/bin/sampling_bench
+	./build/default/bin/terminal_image_bench
 
 deps:
 	@bash scripts/install-deps.sh

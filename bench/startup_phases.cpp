@@ -107,8 +107,8 @@ int text_phases(Phases& phases) {
   std::array<double, 100> x;
   std::array<double, 100> V;
   profile_along_x(grid, x, V);
-  potential::show_in_terminal({"V tegen x", x, V});
-  potential::show_in_terminal({"V tegen x", x, V});
+  potential::show_in_terminal({"V tegen x", x, V}, false);
+  potential::show_in_terminal({"V tegen x", x, V}, true);
   phases.mark("text_graphs");
   return 0;
 }

@@ -13,16 +13,21 @@ packages=(
   clang-format
   # the graph window
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libxcb1-dev pkgconf fonts-dejavu-core
-  # images in terminals: sixel encoding
-  libsixel-dev
+  # images in terminals: kitty's compression; libsixel decodes the sixel
+  # images in the tests
+  zlib1g-dev libsixel-dev
   # window tests and screenshots: a virtual X server, a window manager,
   # tools that act like a user, and a pseudo-terminal driver
   xvfb xauth openbox xdotool wmctrl xclip imagemagick python3
   # saved graphs opened as a person would: PDF through poppler, SVG through
   # librsvg; a decimal-comma locale made with localedef
   poppler-utils librsvg2-bin locales
-  # terminals to show the graphs in: tmux (text), xterm as a VT340 (sixel)
-  tmux xterm
+  # terminals to show the graphs in: tmux (text), xterm as a VT340 and
+  # mlterm (sixel), kitty (its own protocol, on Mesa's software OpenGL),
+  # and an interactive shell with job control for Ctrl-Z
+  tmux xterm mlterm kitty libgl1-mesa-dri dash
+  # the terminal images' benchmark: gnuplot's sixelgd terminal side by side
+  gnuplot-nox
   # the Debian package (CPack with dpkg-shlibdeps, Debian's build flags),
   # lintian, a clean Debian to install it into, and the checks of the
   # manual, the desktop entry and the AppStream metadata

@@ -20,6 +20,12 @@ namespace potential {
 using GraphPopup = int (*)(const char* title, const void* x_values, const void* y_values,
                            int number_of_points, int x_data_type, int y_data_type);
 
+// Said to the popup just before the program's last graph, so that where a
+// graph is dismissed with a key (the terminal's prompt) the prompt can say
+// that the key ends the program. A popup that is never told takes each
+// graph for one of a series.
+using LastGraphNotice = void (*)();
+
 // The data-type code that says an array holds doubles. It is the only
 // element type the popup draws.
 inline constexpr int graph_data_double = 4;

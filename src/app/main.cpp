@@ -13,5 +13,6 @@ int main() {
   potential::open_missing_standard_descriptors();
   potential::Grid grid;
   potential::sample_potential(grid);
-  return potential::show_profiles(grid, potential::XYGraphPopup, std::cerr);
+  return potential::show_profiles(grid, potential::XYGraphPopup, std::cerr,
+                                  potential::XYGraphPopupLastFollows);
 }

@@ -45,7 +45,8 @@ bool report(int status, int which, std::ostream& errors) {
 
 }  // namespace
 
-int show_profiles(const Grid& grid, GraphPopup popup, std::ostream& errors) {
+int show_profiles(const Grid& grid, GraphPopup popup, std::ostream& errors,
+                  LastGraphNotice last_follows) {
   Profile xplot;
   Profile Vplot;
 
@@ -53,6 +54,9 @@ int show_profiles(const Grid& grid, GraphPopup popup, std::ostream& errors) {
   const bool first_shown = report(show(popup, xplot, Vplot), 1, errors);
 
   copy_profile_along_y(grid, xplot, Vplot);
+  if (last_follows != nullptr) {
+    last_follows();
+  }
   const bool second_shown = report(show(popup, xplot, Vplot), 2, errors);
 
   return first_shown && second_shown ? 0 : 1;

@@ -29,9 +29,14 @@ struct PopupCall {
 // popup is a plain function pointer; the tests reset it before each use.
 struct PopupRecorder {
   std::vector<PopupCall> calls;
-  std::vector<int> statuses;  // what the n-th call returns; 0 past the end
+  std::vector<int> statuses;              // what the n-th call returns; 0 past the end
+  std::vector<std::size_t> last_notices;  // how many calls came before each notice
 };
 PopupRecorder recorder;
+
+void record_last_notice() {
+  recorder.last_notices.push_back(recorder.calls.size());
+}
 
 int recording_popup(const char* title, const void* x_values, const void* y_values,
                     int number_of_points, int x_data_type, int y_data_type) {
@@ -45,9 +50,9 @@ int recording_popup(const char* title, const void* x_values, const void* y_value
 }
 
 int show_recorded(const Grid& grid, std::vector<int> statuses, std::string* errors = nullptr) {
-  recorder = PopupRecorder{{}, std::move(statuses)};
+  recorder = PopupRecorder{{}, std::move(statuses), {}};
   std::ostringstream error_stream;
-  const int status = show_profiles(grid, recording_popup, error_stream);
+  const int status = show_profiles(grid, recording_popup, error_stream, record_last_notice);
   if (errors != nullptr) {
     *errors = error_stream.str();
   }
@@ -142,6 +147,9 @@ TEST(ProfileDisplay, AFailedPopupDoesNotStopTheSecondButFailsTheRun) {
     std::string errors;
     EXPECT_EQ(show_recorded(grid, c.statuses, &errors), c.exit_status);
     EXPECT_EQ(recorder.calls.size(), 2u);
+    // The popup hears that the second graph is the last just before it,
+    // whatever became of the first.
+    EXPECT_EQ(recorder.last_notices, std::vector<std::size_t>{1});
 
     std::vector<std::string> lines;
     std::istringstream stream(errors);

@@ -29,8 +29,10 @@ def first_image(command, pixels, kitty=False, rows=60, columns=240, timeout=60):
     has not ended by itself within ten seconds."""
     master, slave = os.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, *pixels))
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "TMUX", "STY")}
     env["LANG"] = "C.UTF-8"
+    env["TERM"] = "xterm-256color"  # a terminal that may be asked (CI sets no TERM)
     started = time.monotonic()
     process = subprocess.Popen(command, env=env, stdin=slave, stdout=slave, stderr=slave,
                                start_new_session=True)

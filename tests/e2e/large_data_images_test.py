@@ -35,7 +35,7 @@ class ImagesOfLargeData(unittest.TestCase):
 
     def test_a_million_points_in_no_order_as_a_kitty_image_in_bounded_time(self):
         seconds, output = first_image([GRAPH_CALL, "random", "1000000"], SIZE, kitty=True)
-        self.assertIn(b"\x1b_Ga=T,f=100", output)
+        self.assertIn(b"\x1b_Ga=T,f=24,o=z", output)  # raw pixels through zlib
         self.assertLess(seconds, LIMIT)
 
 

@@ -16,12 +16,16 @@ import unittest
 
 PROGRAM = None
 TITLE = "V tegen x"
-PROMPT = "Press Enter to continue"
+FIRST_PROMPT = "Press Enter to continue"
+LAST_PROMPT = "Press Enter to exit"
 
 
 def headless_env(**settings):
+    """No display, no multiplexer, and a terminal type that may be asked (CI
+    sets none)."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_CTYPE", "LANG")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_CTYPE", "LANG", "TMUX", "STY")}
+    env["TERM"] = "xterm-256color"
     env.update(settings)
     return env
 
@@ -163,9 +167,11 @@ class InATerminal(unittest.TestCase):
                 data += chunk
         return data.decode("utf-8")
 
-    def start_in_terminal(self, rows, columns, non_blocking=False):
+    def start_in_terminal(self, rows, columns, non_blocking=False, modes=None):
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        if modes:
+            modes(slave)
         if non_blocking:
             # As a parent shell or program may leave it: the flag belongs to
             # the open terminal, which the program inherits.
@@ -191,61 +197,167 @@ class InATerminal(unittest.TestCase):
     def test_waits_for_enter_after_each_graph(self):
         master, process = self.start_in_terminal(self.ROWS, self.COLUMNS)
 
-        first = self.read_until(master, PROMPT)
+        first = self.read_until(master, FIRST_PROMPT)
         self.assertEqual(first.count(TITLE), 1)
         time.sleep(0.3)
         self.assertIsNone(process.poll(), "the program must wait for Enter")
 
-        os.write(master, b"\n")
-        second = self.read_until(master, PROMPT)
+        os.write(master, b"\r")
+        # The last graph's prompt says that Enter ends the program.
+        second = self.read_until(master, LAST_PROMPT)
         self.assertEqual(second.count(TITLE), 1)
+        self.assertNotIn(FIRST_PROMPT, second)
         time.sleep(0.3)
         self.assertIsNone(process.poll(), "the program must wait for Enter again")
 
-        os.write(master, b"\n")
+        os.write(master, b"\r")
         self.assertEqual(process.wait(timeout=10), 0)
 
         for screen in (first, second):
-            # The terminal's echo of the Enter that ended the previous screen
-            # comes first.
-            lines = shown(screen).replace("\r", "").removeprefix("\n").split("\n")
-            self.assertEqual(len(lines), self.ROWS, screen)  # the graph and the prompt fill it
+            # Nothing typed is echoed: the graph and the prompt fill the screen.
+            lines = shown(screen).replace("\r", "").split("\n")
+            self.assertEqual(len(lines), self.ROWS, screen)
             for line in lines:
                 self.assertLessEqual(len(line), self.COLUMNS, line)
+
+    def test_enter_is_taken_as_either_end_of_line_whatever_the_input_modes(self):
+        def modes_with(set_flags=0, clear_flags=0):
+            def apply(slave):
+                modes = termios.tcgetattr(slave)
+                modes[0] = (modes[0] | set_flags) & ~clear_flags
+                termios.tcsetattr(slave, termios.TCSANOW, modes)
+            return apply
+        cases = [
+            ("carriage return, icrnl", None, b"\r"),
+            ("carriage return, -icrnl", modes_with(clear_flags=termios.ICRNL), b"\r"),
+            ("carriage return, igncr", modes_with(set_flags=termios.IGNCR), b"\r"),
+            ("line feed, inlcr", modes_with(set_flags=termios.INLCR), b"\n"),
+            ("line feed", None, b"\n"),
+        ]
+        for name, modes, enter in cases:
+            with self.subTest(name):
+                master, process = self.start_in_terminal(self.ROWS, self.COLUMNS, modes=modes)
+                self.read_until(master, FIRST_PROMPT)
+                os.write(master, enter)
+                self.read_until(master, LAST_PROMPT)
+                os.write(master, enter)
+                self.assertEqual(process.wait(timeout=10), 0)
+
+    def test_the_end_of_file_key_ends_the_waiting(self):
+        master, process = self.start_in_terminal(self.ROWS, self.COLUMNS)
+        self.read_until(master, FIRST_PROMPT)
+        os.write(master, b"\x04")  # Ctrl-D
+        self.read_until(master, LAST_PROMPT)
+        os.write(master, b"\x04")
+        self.assertEqual(process.wait(timeout=10), 0)
 
 
     def test_non_blocking_input_is_waited_on(self):
         master, process = self.start_in_terminal(self.ROWS, self.COLUMNS, non_blocking=True)
-        self.read_until(master, PROMPT)
+        self.read_until(master, FIRST_PROMPT)
         time.sleep(0.3)
         self.assertIsNone(process.poll(), "the program must wait for Enter")
-        os.write(master, b"\n")
-        self.read_until(master, PROMPT)
-        os.write(master, b"\n")
+        os.write(master, b"\r")
+        self.read_until(master, LAST_PROMPT)
+        os.write(master, b"\r")
         self.assertEqual(process.wait(timeout=10), 0)
 
     def test_a_huge_terminal_gets_a_bounded_graph(self):
         for rows, columns in ((65535, 65535), (10000, 20000)):
             with self.subTest(rows=rows, columns=columns):
                 master, process = self.start_in_terminal(rows, columns)
-                for _ in range(2):
-                    screen = self.read_until(master, PROMPT, timeout=30)
-                    os.write(master, b"\n")
+                for prompt in (FIRST_PROMPT, LAST_PROMPT):
+                    screen = self.read_until(master, prompt, timeout=30)
+                    os.write(master, b"\r")
                 status, peak_kib = self.wait_with_usage(process)
                 self.assertEqual(status, 0)
                 self.assertLess(peak_kib, 150 * 1024)  # the toolkit's libraries are most of it
                 lines = screen.replace("\r", "").split("\n")
                 self.assertLessEqual(max(len(line) for line in lines), 2000)
 
-    def test_a_tiny_terminal_gets_a_line_instead_of_a_broken_graph(self):
-        master, process = self.start_in_terminal(3, 5)
-        first = self.read_until(master, PROMPT)
-        self.assertIn("too small", first)
-        self.assertNotIn("\u2502", first)  # no axis drawn
-        os.write(master, b"\n")
-        self.read_until(master, PROMPT)
-        os.write(master, b"\n")
-        self.assertEqual(process.wait(timeout=10), 0)
+    def test_a_small_terminal_gets_a_message_wrapped_at_its_words(self):
+        for rows, columns in ((8, 23), (7, 40), (3, 5)):
+            with self.subTest(rows=rows, columns=columns):
+                master, process = self.start_in_terminal(rows, columns)
+                first = shown(self.read_until(master, "nue"))  # continue, maybe cut
+                self.assertNotIn("\u2502", first)  # no axis drawn
+                lines = first.replace("\r", "").split("\n")
+                for line in lines:
+                    self.assertLessEqual(len(line), columns, lines)
+                if columns >= 10:  # every word fits on a line: they stay whole
+                    self.assertEqual(" ".join(" ".join(lines).split()[:6]),
+                                     "V tegen x: the terminal is")
+                    message = lines[:next(i for i, line in enumerate(lines) if "24x8)" in line) + 1]
+                    self.assertIn("Press Enter to continue", " ".join(lines[len(message):]))
+                    for line, after in zip(message, message[1:]):
+                        self.assertGreater(len(line) + 1 + len(after.split()[0]), columns,
+                                           "a word that would have fitted went on: %r" % message)
+                os.write(master, b"\r")
+                self.read_until(master, "exit")
+                os.write(master, b"\r")
+                self.assertEqual(process.wait(timeout=10), 0)
+
+
+class UnderAnInteractiveShell(unittest.TestCase):
+    """Ctrl-Z while the program asks the terminal its question, under an
+    interactive dash with job control: the shell gets its terminal back and
+    goes on, and `fg` takes the program up again where it was."""
+
+    def read_until(self, marker, timeout=10):
+        """Reads on from where the last marker was found, up to the next."""
+        start = self.consumed
+        deadline = time.monotonic() + timeout
+        while marker not in self.output[start:]:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                self.fail("no %r; got %r" % (marker, self.output[-300:]))
+            if select.select([self.master], [], [], remaining)[0]:
+                try:
+                    chunk = os.read(self.master, 65536)
+                except OSError:
+                    chunk = b""
+                if not chunk:
+                    self.fail("the terminal closed before %r" % marker)
+                self.output += chunk
+        self.consumed = self.output.index(marker, start) + len(marker)
+
+    def test_ctrl_z_during_the_question_then_fg(self):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        self.output = b""
+        self.consumed = 0
+
+        def controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        env = headless_env(LANG="C.UTF-8", PS1="$ ", ENV="/dev/null")
+        shell = subprocess.Popen(["dash", "-i"], stdin=slave, stdout=slave, stderr=slave,
+                                 env=env, preexec_fn=controlling_terminal)
+        self.addCleanup(os.close, self.master)
+        self.addCleanup(lambda: shell.poll() is None and shell.kill())
+        shell_modes = termios.tcgetattr(slave)
+        self.read_until(b"$ ")
+        os.write(self.master, PROGRAM.encode() + b"\r")
+        # The terminal answers nothing: the program waits for its replies.
+        self.read_until(b"\x1b_Gi=31")
+        os.write(self.master, b"\x1a")
+        self.read_until(b"Stopped")
+        self.read_until(b"$ ")
+        self.assertIsNone(shell.poll(), "the shell ended")
+        self.assertEqual(termios.tcgetattr(slave), shell_modes)
+        os.write(self.master, b"fg\r")
+        self.read_until(b"\x1b_Gi=31")  # the question is put again
+        self.read_until(FIRST_PROMPT.encode())
+        os.write(self.master, b"\r")
+        self.read_until(LAST_PROMPT.encode())
+        os.write(self.master, b"\r")
+        self.read_until(b"$ ")
+        os.write(self.master, b"echo alive-$((6*7))\r")
+        self.read_until(b"alive-42")
+        self.assertEqual(termios.tcgetattr(slave), shell_modes)
+        os.close(slave)
+        os.write(self.master, b"exit\r")
+        self.assertEqual(shell.wait(timeout=10), 0)
 
 
 if __name__ == "__main__":

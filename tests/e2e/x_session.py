@@ -147,3 +147,44 @@ def start_sixel_xterm(session, program, geometry="90x30"):
         ["xterm", "-ti", "vt340", "-geometry", geometry, "-fa", "DejaVu Sans Mono", "-fs", "10",
          "-title", XTERM_TITLE, "-ut", "-e", "env", "-u", "DISPLAY", "LANG=C.UTF-8", program],
         env=session.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# The colours the terminals are started with: on black, text in pure green
+# is told apart at once from an image's pixels, which are white, grey, black
+# and the curve's blue.
+TERMINAL_BACKGROUND = "#000000"
+TERMINAL_TEXT = "#00ff00"
+
+
+def start_terminal(session, kind, program, columns, rows, font_size, position, title):
+    """A real terminal of `kind` (xterm as a VT340, mlterm or kitty), with
+    no window manager placing it: `columns` x `rows` cells of DejaVu Sans
+    Mono at `font_size` points, its top left corner at `position`, running
+    the program with no display, no multiplexer and a UTF-8 locale. The
+    terminal ends when the program does."""
+    command = ["env", "-u", "DISPLAY", "-u", "TMUX", "-u", "STY", "LANG=C.UTF-8", program]
+    x, y = position
+    env = session.env()
+    if kind == "xterm":
+        launch = ["xterm", "-ti", "vt340", "-geometry", "%dx%d+%d+%d" % (columns, rows, x, y),
+                  "-fa", "DejaVu Sans Mono", "-fs", str(font_size), "-bg", TERMINAL_BACKGROUND,
+                  "-fg", TERMINAL_TEXT, "-title", title, "-ut", "+sb", "-e"] + command
+    elif kind == "mlterm":
+        launch = ["mlterm", "-g", "%dx%d+%d+%d" % (columns, rows, x, y), "-w", str(font_size),
+                  "-b", TERMINAL_BACKGROUND, "-f", TERMINAL_TEXT, "-T", title, "--sb=false",
+                  "-e"] + command
+    elif kind == "kitty":
+        # Under Xvfb kitty's OpenGL comes from Mesa's software renderer. It
+        # opens at the top left corner of the screen.
+        env["LIBGL_ALWAYS_SOFTWARE"] = "1"
+        launch = ["kitty", "--config", "NONE", "--title", title,
+                  "-o", "font_family=DejaVu Sans Mono", "-o", "font_size=%d" % font_size,
+                  "-o", "background=" + TERMINAL_BACKGROUND,
+                  "-o", "foreground=" + TERMINAL_TEXT, "-o", "cursor=" + TERMINAL_TEXT,
+                  "-o", "remember_window_size=no", "-o", "window_padding_width=0",
+                  "-o", "initial_window_width=%dc" % columns,
+                  "-o", "initial_window_height=%dc" % rows] + command
+    else:
+        raise ValueError(kind)
+    return subprocess.Popen(launch, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)

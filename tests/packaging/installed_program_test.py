@@ -21,9 +21,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-import terminal_image_test  # noqa: E402
-from terminal_image_test import (PROMPT, SIXEL_TERMINAL, FakeTerminal,  # noqa: E402
-                                 assert_curve_follows, decode, profiles, sixel_images)
+from terminal_pty import (FIRST_PROMPT, LAST_PROMPT, XTERM, FakeTerminal,  # noqa: E402
+                          assert_curve_follows, decode, profiles, sixel_images)
 from x_session import XSession, wait_until  # noqa: E402
 
 ROOT = None
@@ -126,16 +125,15 @@ class ImagesInATerminal(unittest.TestCase):
             script.write("#!/bin/sh\nexec " + " ".join("'%s'" % word for word in command()) +
                          ' "$@"\n')
         os.chmod(starter, stat.S_IRWXU)
-        terminal_image_test.PROGRAM = starter
-        terminal = FakeTerminal(self, 24, 80, pixels=(800, 480), attributes=SIXEL_TERMINAL)
-        for points in profiles():
-            images = sixel_images(terminal.read_until(PROMPT))
+        terminal = FakeTerminal(self, starter, 24, 80, pixels=(800, 480), answers=XTERM)
+        for points, prompt in zip(profiles(), (FIRST_PROMPT, LAST_PROMPT)):
+            images = sixel_images(terminal.read_until(prompt))
             self.assertEqual(len(images), 1)
             image = decode(images[0], "sixel")
             self.assertEqual(image[:2], (800, 456))
             assert_curve_follows(self, image, points)
-            terminal.press_enter()
-        self.assertEqual(terminal.process.wait(timeout=10), 0)
+            terminal.press()
+        self.assertEqual(terminal.wait(), 0)
 
 
 if __name__ == "__main__":

@@ -44,7 +44,7 @@ PACKAGED = {
 
 # Libraries the program links, whose packages dpkg-shlibdeps must name.
 LINKED_PACKAGES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                   "libqt6svg6", "libqcustomplot2.1-qt6", "libsixel1", "libxcb1"]
+                   "libqt6svg6", "libqcustomplot2.1-qt6", "libxcb1", "zlib1g"]
 
 
 def say(line):

@@ -35,7 +35,14 @@ GraphBackend backend() {
   return chosen;
 }
 
+// Set by XYGraphPopupLastFollows: the next graph is the program's last.
+bool last_graph_next = false;
+
 }  // namespace
+
+void XYGraphPopupLastFollows() {
+  last_graph_next = true;
+}
 
 int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
                  int number_of_points, int x_data_type, int y_data_type) {
@@ -56,7 +63,7 @@ int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
   if (backend() == GraphBackend::window) {
     return show_in_window(graph);
   }
-  return show_in_terminal(graph);
+  return show_in_terminal(graph, last_graph_next);
 }
 
 }  // namespace potential

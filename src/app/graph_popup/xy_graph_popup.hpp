@@ -18,4 +18,7 @@ namespace potential {
 int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
                  int number_of_points, int x_data_type, int y_data_type);
 
+// The program's LastGraphNotice: the next XYGraphPopup is its last graph.
+void XYGraphPopupLastFollows();
+
 }  // namespace potential

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/terminal/terminal_backend.hpp"
 
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,12 @@
 #include "app/graph_popup/drawing/plot_pixels.hpp"
 #include "app/graph_popup/terminal/terminal_charset.hpp"
 #include "app/graph_popup/terminal/terminal_image.hpp"
+#include "app/graph_popup/terminal/terminal_layout.hpp"
 #include "app/graph_popup/terminal/terminal_query.hpp"
 #include "app/graph_popup/terminal/text_graph.hpp"
 #include "app/graph_popup_contract.hpp"
 #include "app/process/descriptor_io.hpp"
+#include "app/process/terminal_hold.hpp"
 
 namespace potential {
 
@@ -29,84 +32,16 @@ namespace {
 constexpr int min_graph_columns = 24;
 constexpr int min_graph_lines = 8;
 
-// An image smaller than this, in pixels, is drawn as text instead.
-constexpr int min_image_width = 200;
-constexpr int min_image_height = 120;
-
 // A file or a pipe gets a page of the classic terminal's size.
 constexpr int default_columns = 80;
 constexpr int default_lines = 24;
 
-// Where a terminal gives no size in pixels, its cells are taken to be this
-// large.
-constexpr int default_cell_width = 10;
-constexpr int default_cell_height = 20;
-
-// A sixel image is drawn in bands of six pixel rows.
-constexpr int sixel_band = 6;
-
 // A terminal that answers nothing costs this, once.
 constexpr std::chrono::milliseconds query_deadline(300);
 
-constexpr std::string_view prompt = "Press Enter to continue";
+constexpr std::string_view next_prompt = "Press Enter to continue";
+constexpr std::string_view last_prompt = "Press Enter to exit";
 constexpr std::string_view clear_screen = "\x1b[H\x1b[2J";
-
-volatile sig_atomic_t resized = 0;
-
-extern "C" void note_resize(int) {
-  resized = 1;
-}
-
-enum class Waited { enter, end_of_input, resized };
-
-// Reads up to the end of a line, or of input, or until the terminal is
-// resized. Input that was left non-blocking (by a shell or a parent) is
-// waited on, not taken for its end. SIGWINCH is let through only while
-// waiting, so that it cannot be missed between the check and the wait.
-Waited wait_for_enter() {
-  struct sigaction action {};
-  struct sigaction previous {};
-  action.sa_handler = note_resize;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGWINCH, &action, &previous);
-  sigset_t winch;
-  sigset_t waiting;
-  sigemptyset(&winch);
-  sigaddset(&winch, SIGWINCH);
-  ::sigprocmask(SIG_BLOCK, &winch, &waiting);
-  sigdelset(&waiting, SIGWINCH);
-  resized = 0;
-
-  Waited waited = Waited::end_of_input;
-  for (;;) {
-    char c = 0;
-    const ReadResult got = read_when_ready(STDIN_FILENO, {&c, 1}, ReadWait{{}, &waiting});
-    if (got.status == ReadStatus::interrupted) {
-      if (resized != 0) {
-        waited = Waited::resized;
-        break;
-      }
-      continue;
-    }
-    if (got.status != ReadStatus::data) {
-      break;
-    }
-    if (c == '\n') {
-      waited = Waited::enter;
-      break;
-    }
-  }
-  ::sigprocmask(SIG_UNBLOCK, &winch, nullptr);
-  ::sigaction(SIGWINCH, &previous, nullptr);
-  return waited;
-}
-
-struct TerminalSize {
-  int columns;
-  int lines;
-  int pixel_width;  // 0 where the terminal does not say
-  int pixel_height;
-};
 
 TerminalSize output_size() {
   winsize size{};
@@ -117,95 +52,278 @@ TerminalSize output_size() {
   return {default_columns, default_lines, 0, 0};
 }
 
-// The graph as text, or where the terminal is too small for one, a line
-// that says so.
+bool too_small(TerminalSize size) {
+  return size.columns < min_graph_columns || size.lines < min_graph_lines;
+}
+
+// The graph as text, or where the terminal is too small for one, a message
+// that says so, wrapped to its width.
 std::string text_page(const GraphData& graph, TerminalSize size, bool asks_for_enter) {
-  if (size.columns < min_graph_columns || size.lines < min_graph_lines) {
-    return std::string(graph.title) + ": the terminal is too small for the graph (" +
-           std::to_string(size.columns) + "x" + std::to_string(size.lines) + "; it needs " +
-           std::to_string(min_graph_columns) + "x" + std::to_string(min_graph_lines) + ")\n";
+  if (too_small(size)) {
+    const std::string message =
+        std::string(graph.title) + ": the terminal is too small for the graph (" +
+        std::to_string(size.columns) + "x" + std::to_string(size.lines) + "; it needs " +
+        std::to_string(min_graph_columns) + "x" + std::to_string(min_graph_lines) + ")";
+    return wrap_words(message, size.columns) + "\n";
   }
   return render_text_graph(graph, size.columns, size.lines - (asks_for_enter ? 1 : 0),
                            terminal_charset());
 }
 
-// What the terminal can show, asked once: both graphs go to the same one.
-const TerminalAbilities& terminal_abilities(bool ask_pixel_size) {
-  static const TerminalAbilities abilities =
-      ask_terminal(STDIN_FILENO, STDOUT_FILENO, ask_pixel_size, query_deadline);
-  return abilities;
+TerminalKind kind_from_environment() {
+  const char* term = std::getenv("TERM");
+  const char* tmux = std::getenv("TMUX");
+  const char* screen = std::getenv("STY");
+  return terminal_kind(term != nullptr ? term : "", tmux != nullptr && *tmux != '\0',
+                       screen != nullptr && *screen != '\0');
 }
 
-// The graph as an image in the terminal's own protocol (kitty's where it
-// has both), as wide as the terminal and as high less the prompt's line;
-// nothing where it shows no images, or the image would be too small.
-std::optional<std::string> image_page(const GraphData& graph, TerminalSize size) {
-  const TerminalAbilities& abilities = terminal_abilities(size.pixel_width == 0);
-  if (!abilities.kitty_images && !abilities.sixel_images) {
+// --- Resizes ---------------------------------------------------------------
+
+volatile sig_atomic_t resize_seen = 0;
+
+extern "C" void note_resize(int) {
+  resize_seen = 1;
+}
+
+// SIGWINCH is caught for as long as a graph is shown, and let through only
+// while the program waits for input: a resize while the graph is drawn or
+// written stays pending and is drawn after it, and it cannot slip in
+// between a check and the wait.
+class ResizeWatch {
+ public:
+  ResizeWatch() {
+    struct sigaction action {};
+    action.sa_handler = note_resize;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGWINCH, &action, &previous_action_);
+    sigset_t winch;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    ::pthread_sigmask(SIG_BLOCK, &winch, &previous_mask_);
+    waiting_mask_ = previous_mask_;
+    sigdelset(&waiting_mask_, SIGWINCH);
+  }
+  ~ResizeWatch() {
+    ::pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+    ::sigaction(SIGWINCH, &previous_action_, nullptr);
+  }
+  ResizeWatch(const ResizeWatch&) = delete;
+  ResizeWatch& operator=(const ResizeWatch&) = delete;
+
+  const sigset_t* waiting_mask() const { return &waiting_mask_; }
+  bool seen() const { return resize_seen != 0; }
+  void forget() { resize_seen = 0; }
+
+ private:
+  struct sigaction previous_action_ {};
+  sigset_t previous_mask_{};
+  sigset_t waiting_mask_{};
+};
+
+// --- The Enter wait -------------------------------------------------------
+
+enum class Waited { enter, end_of_input, resized, continued };
+
+// Reads until Enter (a carriage return or a line feed: the hold's modes
+// pass both as sent), the end-of-file key or the end of input, a resize, or
+// a stop and continue. Everything else (keys, replies that came late) is
+// read and dropped. Input left non-blocking by a shell or a parent is
+// waited on, not taken for its end.
+Waited wait_for_enter(const TerminalHold& hold, const ResizeWatch& watch) {
+  const termios& modes = hold.modes_before();
+  const bool eof_key =
+      hold.holds() && (modes.c_lflag & ICANON) != 0 && modes.c_cc[VEOF] != _POSIX_VDISABLE;
+  const unsigned continued = hold.continued();
+  for (;;) {
+    char chunk[256];
+    const ReadResult got =
+        read_when_ready(STDIN_FILENO, chunk, ReadWait{std::nullopt, watch.waiting_mask()});
+    if (got.status == ReadStatus::interrupted) {
+      if (watch.seen()) {
+        return Waited::resized;
+      }
+      if (hold.continued() != continued) {
+        return Waited::continued;
+      }
+      continue;
+    }
+    if (got.status != ReadStatus::data) {
+      return Waited::end_of_input;
+    }
+    for (std::size_t i = 0; i < got.bytes; ++i) {
+      if (chunk[i] == '\r' || chunk[i] == '\n') {
+        return Waited::enter;
+      }
+      if (eof_key && chunk[i] == static_cast<char>(modes.c_cc[VEOF])) {
+        return Waited::end_of_input;
+      }
+    }
+  }
+}
+
+// --- What the terminal shows ------------------------------------------------
+
+// What the terminal can show, asked once: both graphs go to the same one.
+// A cell size the terminal gave only as its text area's size is kept as a
+// cell size, which a resize does not change.
+TerminalAbilities asked_abilities;
+bool asked = false;
+
+const TerminalAbilities& terminal_abilities(TerminalHold& hold, TerminalSize size, bool resized) {
+  if (!asked) {
+    asked = true;
+    asked_abilities = ask_terminal(hold, size.pixel_width == 0, query_deadline);
+    TerminalAbilities& a = asked_abilities;
+    if (a.cell_width == 0 && a.pixel_width >= size.columns && a.pixel_height >= size.lines) {
+      a.cell_width = a.pixel_width / size.columns;
+      a.cell_height = a.pixel_height / size.lines;
+    }
+  } else if (resized && asked_abilities.sixel_images && !asked_abilities.kitty_images &&
+             asked_abilities.sixel_max_width > 0) {
+    const TerminalAbilities limits = ask_sixel_limits(hold, query_deadline);
+    asked_abilities.sixel_max_width = limits.sixel_max_width;
+    asked_abilities.sixel_max_height = limits.sixel_max_height;
+  }
+  return asked_abilities;
+}
+
+std::string move_to_line(int line) {
+  return "\x1b[" + std::to_string(line) + ";1H";
+}
+
+// Scrolls what the screen holds into the terminal's scrollback, as a page
+// of text would, and puts the cursor at the top left of the empty screen.
+std::string scroll_screen_away(int lines) {
+  return move_to_line(lines) + std::string(static_cast<std::size_t>(lines), '\n') + "\x1b[H";
+}
+
+// How a page begins: the first of a graph scrolls the screen away, a page
+// drawn again (after a resize or a stop) clears it.
+enum class PageStart { first, again };
+
+// The graph as an image at the top left of the screen, and the prompt on
+// the line below its last row; nothing written where the terminal shows
+// no images or the image cannot be made.
+std::optional<HeldWrite> show_image(const GraphData& graph, TerminalHold& hold, TerminalSize size,
+                                    const TerminalAbilities& abilities, PageStart start,
+                                    std::string_view prompt) {
+  const std::optional<ImageLayout> layout = image_layout(size, abilities);
+  if (!layout) {
     return std::nullopt;
   }
-  int width = size.pixel_width;
-  int height = size.pixel_height;
-  if (width == 0 || height == 0) {
-    width = abilities.pixel_width;
-    height = abilities.pixel_height;
+  std::optional<PlotPixels> pixels;
+  {
+    const TerminalHold::SignalsWait drawing;
+    pixels = draw_plot_pixels(graph, layout->width, layout->height);
   }
-  if (width == 0 || height == 0) {
-    width = size.columns * default_cell_width;
-    height = size.lines * default_cell_height;
-  }
-  height -= height / size.lines;  // the prompt's line
-  if (abilities.sixel_images && !abilities.kitty_images) {
-    height -= height % sixel_band;  // whole bands, so that nothing spills into the prompt's line
-  }
-  if (width < min_image_width || height < min_image_height) {
-    return std::nullopt;
-  }
-  const std::optional<PlotPixels> pixels = draw_plot_pixels(graph, width, height);
   if (!pixels) {
     return std::nullopt;
   }
-  // The prompt goes at the start of the line under the image. Kitty leaves
-  // the cursor after the image's last cell, on its last line; a sixel image
-  // leaves it on the line below.
+  const bool kitty = layout->protocol == ImageProtocol::kitty;
   const std::string image =
-      abilities.kitty_images ? kitty_image(png_of(*pixels)) + "\r\n" : sixel_image(*pixels) + "\r";
-  if (image.size() <= 2) {
-    return std::nullopt;  // the encoding failed
+      kitty ? kitty_image(*pixels, {layout->columns, layout->rows})
+            : sixel_image(*pixels, abilities.sixel_colours > 0 ? abilities.sixel_colours
+                                                               : max_sixel_colours);
+  if (image.empty()) {
+    return std::nullopt;
   }
-  return image;
+  HeldWrite written = hold.write(start == PageStart::first ? scroll_screen_away(size.lines)
+                                                           : std::string(clear_screen));
+  if (written == HeldWrite::written) {
+    written = hold.write_escape_string(image, kitty ? kitty_closing : sixel_closing);
+  }
+  if (written != HeldWrite::written) {
+    return written;
+  }
+  // Terminals leave the cursor in different places after an image (on its
+  // last row or below it, depending also on the image's height in cells);
+  // the prompt goes to the line under the image's last row, wherever that
+  // is. Where the rows are a guess, the terminal is asked where the cursor
+  // is, and the prompt goes on the line after.
+  int prompt_line = layout->rows + 1;
+  if (!layout->rows_known) {
+    const std::optional<CursorPosition> cursor = ask_cursor_position(hold, query_deadline);
+    if (cursor) {
+      prompt_line = cursor->row + 1;
+    }
+  }
+  std::string after;
+  if (prompt_line > size.lines) {
+    after = move_to_line(size.lines) + "\n";
+  } else {
+    after = move_to_line(prompt_line);
+  }
+  return hold.write(after + std::string(prompt));
+}
+
+HeldWrite show_text(const GraphData& graph, TerminalHold& hold, TerminalSize size,
+                    TerminalKind kind, PageStart start, std::string_view prompt) {
+  std::string page;
+  if (start == PageStart::again && kind != TerminalKind::dumb) {
+    page = clear_screen;
+  }
+  page += text_page(graph, size, true);
+  page += wrap_words(prompt, size.columns);
+  return hold.write(page);
 }
 
 // Both standard input and output are a terminal: the graph, an image where
 // the terminal shows them, and the prompt; drawn again at the new size when
-// the terminal is resized while it waits for Enter.
-int show_interactively(const GraphData& graph) {
-  for (bool again = false;; again = true) {
-    const TerminalSize size = output_size();
-    std::string page = again ? std::string(clear_screen) : std::string();
-    std::optional<std::string> image = image_page(graph, size);
-    page += image ? *image : text_page(graph, size, true);
-    page += prompt;
-    if (!write_all(STDOUT_FILENO, page)) {
-      return graph_popup_output_failed;
-    }
-    switch (wait_for_enter()) {
-      case Waited::resized:
-        continue;
-      case Waited::end_of_input:
-        write_all(STDOUT_FILENO, "\n");  // leave the cursor on a fresh line
-        return graph_popup_shown;
-      case Waited::enter:
-        return graph_popup_shown;
-    }
+// the terminal is resized, and again after the program was stopped and
+// continued (the shell has had the screen meanwhile).
+int show_interactively(const GraphData& graph, bool last_graph) {
+  const TerminalKind kind = kind_from_environment();
+  TerminalHold hold(STDIN_FILENO, STDOUT_FILENO);
+  if (hold.holds()) {
+    hold.set_modes(quiet_modes(hold.modes_before()));
   }
+  ResizeWatch watch;
+  const std::string_view prompt = last_graph ? last_prompt : next_prompt;
+  int status = graph_popup_shown;
+  PageStart start = PageStart::first;
+  bool resized = false;
+  for (;; start = PageStart::again) {
+    watch.forget();
+    const unsigned continued = hold.continued();
+    const TerminalSize size = output_size();
+    std::optional<HeldWrite> written;
+    if (kind == TerminalKind::askable && !too_small(size)) {
+      written =
+          show_image(graph, hold, size, terminal_abilities(hold, size, resized), start, prompt);
+    }
+    if (!written) {
+      written = show_text(graph, hold, size, kind, start, prompt);
+    }
+    if (*written == HeldWrite::failed) {
+      status = graph_popup_output_failed;
+      break;
+    }
+    if (*written == HeldWrite::stopped || hold.continued() != continued) {
+      resized = false;
+      continue;
+    }
+    const Waited waited = wait_for_enter(hold, watch);
+    resized = waited == Waited::resized;
+    if (waited == Waited::resized || waited == Waited::continued) {
+      continue;
+    }
+    if (waited == Waited::end_of_input) {
+      hold.write("\n");  // leave the cursor on a fresh line
+    }
+    break;
+  }
+  // Keys typed after Enter, and replies that came too late to be read, are
+  // not for the shell.
+  hold.discard_unread_input();
+  return status;
 }
 
 }  // namespace
 
-int show_in_terminal(const GraphData& graph) {
+int show_in_terminal(const GraphData& graph, bool last_graph) {
   if (::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) {
-    return show_interactively(graph);
+    return show_interactively(graph, last_graph);
   }
   // A file, a pipe, or a terminal nobody can answer from: text, at once.
   if (!write_all(STDOUT_FILENO, text_page(graph, output_size(), false))) {

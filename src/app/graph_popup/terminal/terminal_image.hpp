@@ -8,14 +8,37 @@
 
 namespace potential {
 
-// An image as sixel graphics (a DCS string, 7-bit, up to 256 colours: the
-// most frequent exactly, rarer shades as the nearest of those, no
-// dithering); empty if it cannot be encoded.
-std::string sixel_image(const PlotPixels& image);
+// The most colours a sixel image is given, fewer where the terminal has
+// fewer colour registers.
+inline constexpr int max_sixel_colours = 256;
 
-// A PNG file shown with kitty's graphics protocol: transmitted and shown at
-// the cursor in one go (a=T), as base64 in chunks of at most 4096 bytes, the
-// terminal asked not to reply (q=2).
-std::string kitty_image(std::string_view png);
+// An image as sixel graphics: a DCS string, 7-bit, with at most
+// `colours` colours (2 … max_sixel_colours): every colour exactly where
+// there are no more, else the most frequent ones that stand apart, and
+// the other shades as the nearest of those; no dithering. Each band of six
+// rows names only the colours it holds, and repeats are run-length coded.
+// Pixels outside the image's last band are left as the terminal had them.
+std::string sixel_image(const PlotPixels& image, int colours = max_sixel_colours);
+
+// What closes a sixel image cut off in the middle (ST).
+inline constexpr std::string_view sixel_closing = "\x1b\\";
+
+// Where kitty shows an image: over this many columns and rows from the
+// cursor, scaled to fill them, the cursor left where it was (C=1).
+struct KittyPlacement {
+  int columns;
+  int rows;
+};
+
+// An image in kitty's graphics protocol: its RGB pixels (f=24, s=, v=)
+// compressed with zlib (o=z), transmitted and shown in one go (a=T), as
+// base64 in chunks of at most 4096 bytes, the terminal asked not to reply
+// (q=2). Empty if it cannot be encoded.
+std::string kitty_image(const PlotPixels& image, KittyPlacement placement);
+
+// What closes a kitty transmission cut off in the middle: ST ends the
+// chunk, and an empty last chunk ends the transmission, which the terminal
+// would otherwise go on taking the next graphics command into.
+inline constexpr std::string_view kitty_closing = "\x1b\\\x1b_Gm=0,q=2;\x1b\\";
 
 }  // namespace potential

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sixel/sixel.h>
+#include <zlib.h>
 
 #include <cstdlib>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,83 +34,205 @@ std::string from_base64(const std::string& text) {
   return bytes;
 }
 
-// The escapes split into their control keys and payloads.
-struct KittyChunk {
-  std::string keys;
-  std::string payload;
-};
+using Rgb = std::array<unsigned char, 3>;
 
-std::vector<KittyChunk> chunks_of(const std::string& escapes) {
-  std::vector<KittyChunk> chunks;
-  for (std::size_t at = 0; at < escapes.size();) {
-    EXPECT_EQ(escapes.compare(at, 3, "\x1b_G"), 0);
-    const std::size_t semicolon = escapes.find(';', at);
-    const std::size_t end = escapes.find("\x1b\\", at);
-    chunks.push_back({escapes.substr(at + 3, semicolon - at - 3),
-                      escapes.substr(semicolon + 1, end - semicolon - 1)});
-    at = end + 2;
+PlotPixels image_of(int width, int height, const std::function<Rgb(int, int)>& colour) {
+  PlotPixels image{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const Rgb rgb = colour(x, y);
+      image.rgb.insert(image.rgb.end(), rgb.begin(), rgb.end());
+    }
   }
-  return chunks;
+  return image;
 }
 
-TEST(KittyImage, APngGoesInChunksOfAtMost4096WithTheKeysOnTheFirst) {
-  for (const std::size_t size : {std::size_t{1}, std::size_t{3072}, std::size_t{10000}}) {
-    std::string png(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) {
-      png[i] = static_cast<char>(i * 7 + 3);
-    }
-    const std::vector<KittyChunk> chunks = chunks_of(kitty_image(png));
-    ASSERT_FALSE(chunks.empty());
-    std::string payload;
-    for (std::size_t k = 0; k < chunks.size(); ++k) {
-      const bool first = k == 0;
-      const bool last = k + 1 == chunks.size();
-      EXPECT_EQ(chunks[k].keys, std::string(first ? "a=T,f=100,q=2," : "") + (last ? "m=0" : "m=1"))
-          << size << " bytes, chunk " << k;
-      EXPECT_LE(chunks[k].payload.size(), 4096u);
-      EXPECT_EQ(chunks[k].payload.size() % 4, 0u);
-      payload += chunks[k].payload;
-    }
-    EXPECT_EQ(from_base64(payload), png) << size << " bytes";
-  }
+Rgb pixel(const PlotPixels& image, int x, int y) {
+  const std::size_t at = 3 * (static_cast<std::size_t>(y) * image.width + x);
+  return {image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
 }
 
-// A sixel image decoded again: the same size, and each pixel's colour.
-TEST(SixelImage, DecodesToTheSamePixels) {
-  const unsigned char colours[3][3] = {{255, 255, 255}, {31, 119, 180}, {214, 39, 40}};
-  PlotPixels image{7, 13, {}};  // not whole sixel bands, not a round width
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const unsigned char* colour = colours[(x + 2 * y) % 3];
-      image.rgb.insert(image.rgb.end(), colour, colour + 3);
-    }
-  }
-  std::string sixel = sixel_image(image);
-  ASSERT_EQ(sixel.compare(0, 2, "\x1bP"), 0);
-  ASSERT_EQ(sixel.compare(sixel.size() - 2, 2, "\x1b\\"), 0);
-
-  unsigned char* pixels = nullptr;
+// The sixel image decoded by libsixel, as RGB pixels.
+PlotPixels decoded_sixel(std::string sixel) {
+  unsigned char* indices = nullptr;
   unsigned char* palette = nullptr;
   int width = 0;
   int height = 0;
-  int ncolors = 0;
-  ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
-                                               static_cast<int>(sixel.size()), &pixels, &width,
-                                               &height, &palette, &ncolors, nullptr)));
-  EXPECT_EQ(width, image.width);
-  EXPECT_EQ(height, image.height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const unsigned char* expected = colours[(x + 2 * y) % 3];
-      const unsigned char* got = palette + 3 * pixels[y * width + x];
-      for (int channel = 0; channel < 3; ++channel) {
-        // Sixel colours are percentages: a step of 2.55.
-        ASSERT_NEAR(got[channel], expected[channel], 3) << x << ", " << y;
+  int colours = 0;
+  const SIXELSTATUS status = sixel_decode_raw(reinterpret_cast<unsigned char*>(sixel.data()),
+                                              static_cast<int>(sixel.size()), &indices, &width,
+                                              &height, &palette, &colours, nullptr);
+  PlotPixels image{0, 0, {}};
+  if (SIXEL_SUCCEEDED(status)) {
+    image = image_of(width, height, [&](int x, int y) {
+      const unsigned char* rgb = palette + 3 * indices[y * width + x];
+      return Rgb{rgb[0], rgb[1], rgb[2]};
+    });
+  }
+  std::free(indices);
+  std::free(palette);
+  return image;
+}
+
+// The colours a sixel image defines (#n;2;r;g;b).
+int defined_colours(const std::string& sixel) {
+  int count = 0;
+  for (std::size_t at = sixel.find(";2;"); at != std::string::npos;
+       at = sixel.find(";2;", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Sixel colours are percentages: a step of 2.55.
+void expect_near(Rgb got, Rgb expected, int tolerance, const std::string& where) {
+  for (int channel = 0; channel < 3; ++channel) {
+    ASSERT_NEAR(got[channel], expected[channel], tolerance) << where << ", channel " << channel;
+  }
+}
+
+const Rgb white{255, 255, 255};
+const Rgb curve_blue{31, 119, 180};
+const Rgb red{214, 39, 40};
+
+// Decoded again, each pixel has its own colour (to the percentage steps of
+// sixel colours) wherever the image holds no more colours than it may:
+// sizes that are not whole bands, a band of one row, a lone pixel, runs
+// long and short, and colours in every band or only in some.
+TEST(SixelImage, DecodesToTheSamePixels) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    std::function<Rgb(int, int)> colour;
+  };
+  std::mt19937 random(7);
+  std::vector<Rgb> many(200);
+  for (Rgb& rgb : many) {
+    rgb = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+           static_cast<unsigned char>(random())};
+  }
+  const Case cases[] = {
+      {"stripes", 7, 13,
+       [](int x, int y) {
+         return std::array{white, curve_blue, red}[(x + 2 * y) % 3];
+       }},
+      {"one pixel", 1, 1, [](int, int) { return red; }},
+      {"one row", 300, 1, [](int x, int) { return x < 150 ? white : curve_blue; }},
+      {"a line across bands", 120, 37,
+       [](int x, int y) { return y == x / 4 || y == x / 4 + 1 ? curve_blue : white; }},
+      {"long runs and a lone dot", 1000, 12,
+       [](int x, int y) { return x == 999 && y == 11 ? red : white; }},
+      {"200 colours at random", 64, 50,
+       [&](int x, int y) { return many[(x * 31 + y * 17) % many.size()]; }},
+  };
+  for (const Case& c : cases) {
+    const PlotPixels image = image_of(c.width, c.height, c.colour);
+    const std::string sixel = sixel_image(image);
+    ASSERT_EQ(sixel.compare(0, 2, "\x1bP"), 0) << c.name;
+    ASSERT_EQ(sixel.compare(sixel.size() - 2, 2, "\x1b\\"), 0) << c.name;
+    const PlotPixels decoded = decoded_sixel(sixel);
+    ASSERT_EQ(decoded.width, c.width) << c.name;
+    ASSERT_EQ(decoded.height, c.height) << c.name;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        expect_near(pixel(decoded, x, y), pixel(image, x, y), 1,
+                    std::string(c.name) + " at " + std::to_string(x) + ", " + std::to_string(y));
       }
     }
   }
-  std::free(pixels);
-  std::free(palette);
+}
+
+// A terminal with few colour registers gets no more colours than it has:
+// the most frequent kept, each rarer one drawn as the nearest of those.
+TEST(SixelImage, KeepsToTheTerminalsColourRegisters) {
+  // A white plot with a blue curve, smoothed by 40 shades of pale blue.
+  const PlotPixels image = image_of(200, 60, [](int x, int y) {
+    if (y == 30) {
+      return curve_blue;
+    }
+    if (y == 31 && x < 40) {
+      const auto shade = static_cast<unsigned char>(150 + x);
+      return Rgb{shade, shade, 255};
+    }
+    return white;
+  });
+  for (const int registers : {2, 16, 256}) {
+    const std::string sixel = sixel_image(image, registers);
+    EXPECT_LE(defined_colours(sixel), registers);
+    const PlotPixels decoded = decoded_sixel(sixel);
+    ASSERT_EQ(decoded.width, 200);
+    expect_near(pixel(decoded, 5, 0), white, 1, "the background");
+    expect_near(pixel(decoded, 100, 30), curve_blue, 1, "the curve");
+    if (registers == 2) {
+      // The pale shades are nearer to white than to the curve's blue.
+      expect_near(pixel(decoded, 30, 31), white, 1, "a shade with two registers");
+    } else if (registers == 256) {
+      expect_near(pixel(decoded, 30, 31), {180, 180, 255}, 1, "a shade kept");
+    }
+  }
+}
+
+// Each band names only the colours it holds: a colour used in one band is
+// selected once, and an image of one colour is one run per band.
+TEST(SixelImage, EachBandNamesOnlyItsColours) {
+  const PlotPixels image = image_of(500, 60, [](int, int y) { return y < 6 ? red : white; });
+  const std::string sixel = sixel_image(image);
+  const std::size_t data = sixel.rfind(";2;");  // the data follow the last colour
+  const std::string body = sixel.substr(sixel.find('#', data));
+  std::map<char, int> selections;  // '#0' and '#1'
+  for (std::size_t at = body.find('#'); at != std::string::npos; at = body.find('#', at + 1)) {
+    ++selections[body[at + 1]];
+  }
+  EXPECT_EQ(selections.size(), 2u);
+  int total = 0;
+  for (const auto& [colour, count] : selections) {
+    total += count;
+  }
+  EXPECT_EQ(total, 10);  // ten bands, one colour each
+  EXPECT_LT(sixel.size(), 300u) << "runs not repeated";
+}
+
+// Kitty's escapes: the keys on the first chunk, chunks of at most 4096, and
+// the payload decompresses to the image's own pixels, exactly.
+TEST(KittyImage, RawPixelsCompressedInChunksWithThePlacementKeys) {
+  std::mt19937 random(3);
+  for (const auto& [width, height] : {std::pair{1, 1}, {40, 30}, {640, 480}}) {
+    // Noise where it is large, so that the payload needs many chunks.
+    const PlotPixels image = image_of(width, height, [&](int x, int y) {
+      return (x + y) % 5 == 0 ? Rgb{static_cast<unsigned char>(random()), 9, 200} : white;
+    });
+    const std::string escapes = kitty_image(image, {80, 23});
+    std::string payload;
+    std::vector<std::string> keys;
+    for (std::size_t at = 0; at < escapes.size();) {
+      ASSERT_EQ(escapes.compare(at, 3, "\x1b_G"), 0);
+      const std::size_t semicolon = escapes.find(';', at);
+      const std::size_t end = escapes.find("\x1b\\", at);
+      keys.push_back(escapes.substr(at + 3, semicolon - at - 3));
+      const std::string chunk = escapes.substr(semicolon + 1, end - semicolon - 1);
+      EXPECT_LE(chunk.size(), 4096u);
+      payload += chunk;
+      at = end + 2;
+    }
+    const std::string size_keys = "s=" + std::to_string(width) + ",v=" + std::to_string(height);
+    EXPECT_EQ(keys.front().substr(0, keys.front().rfind(',')),
+              "a=T,f=24,o=z," + size_keys + ",c=80,r=23,C=1,q=2");
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      EXPECT_TRUE(keys[k].ends_with(k + 1 == keys.size() ? "m=0" : "m=1")) << keys[k];
+      if (k > 0) {
+        EXPECT_EQ(keys[k].size(), 3u) << "only m on later chunks";
+      }
+    }
+    const std::string compressed = from_base64(payload);
+    std::vector<unsigned char> pixels(image.rgb.size() + 1);
+    uLongf size = pixels.size();
+    ASSERT_EQ(uncompress(pixels.data(), &size, reinterpret_cast<const Bytef*>(compressed.data()),
+                         compressed.size()),
+              Z_OK);
+    pixels.resize(size);
+    EXPECT_EQ(pixels, image.rgb) << width << " x " << height;
+  }
 }
 
 }  // namespace

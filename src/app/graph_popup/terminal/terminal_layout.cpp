@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/graph_popup/terminal/terminal_layout.hpp"
+
+#include <algorithm>
+
+#include "app/graph_popup/drawing/plot_pixels.hpp"
+
+namespace potential {
+
+namespace {
+
+// An image smaller than this, in pixels, is drawn as text instead.
+constexpr int min_image_width = 200;
+constexpr int min_image_height = 120;
+
+// A sixel image is drawn in bands of six pixel rows.
+constexpr int sixel_band = 6;
+
+int cells_for(int pixels, int cell) {
+  return (pixels + cell - 1) / cell;
+}
+
+}  // namespace
+
+CellSize cell_size(TerminalSize size, const TerminalAbilities& abilities) {
+  if (size.pixel_width >= size.columns && size.pixel_height >= size.lines) {
+    return {size.pixel_width / size.columns, size.pixel_height / size.lines, true};
+  }
+  if (abilities.cell_width > 0 && abilities.cell_height > 0) {
+    return {abilities.cell_width, abilities.cell_height, true};
+  }
+  return {default_cell_width, default_cell_height, false};
+}
+
+std::optional<ImageLayout> image_layout(TerminalSize size, const TerminalAbilities& abilities) {
+  if (!abilities.kitty_images && !abilities.sixel_images) {
+    return std::nullopt;
+  }
+  const CellSize cell = cell_size(size, abilities);
+  ImageLayout layout{};
+  layout.protocol = abilities.kitty_images ? ImageProtocol::kitty : ImageProtocol::sixel;
+  layout.width = std::min(size.columns * cell.width, max_plot_pixels_wide);
+  layout.height = std::min((size.lines - 1) * cell.height, max_plot_pixels_high);
+  if (layout.protocol == ImageProtocol::sixel) {
+    // A terminal drops a sixel image larger than it allows (xterm: 1000 ×
+    // 1000 unless told otherwise).
+    if (abilities.sixel_max_width > 0) {
+      layout.width = std::min(layout.width, abilities.sixel_max_width);
+    }
+    if (abilities.sixel_max_height > 0) {
+      layout.height = std::min(layout.height, abilities.sixel_max_height);
+    }
+    layout.height -= layout.height % sixel_band;
+  }
+  if (layout.width < min_image_width || layout.height < min_image_height) {
+    return std::nullopt;
+  }
+  layout.columns = cells_for(layout.width, cell.width);
+  layout.rows = cells_for(layout.height, cell.height);
+  // Kitty scales the image to the cells it is given, so its rows are known
+  // even where the cell size is a guess.
+  layout.rows_known = cell.known || layout.protocol == ImageProtocol::kitty;
+  return layout;
+}
+
+std::string wrap_words(std::string_view text, int width) {
+  width = std::max(width, 1);
+  std::string wrapped;
+  std::size_t line_length = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t word_start = text.find_first_not_of(' ', at);
+    if (word_start == std::string_view::npos) {
+      break;
+    }
+    const std::size_t word_end = std::min(text.find(' ', word_start), text.size());
+    std::string_view word = text.substr(word_start, word_end - word_start);
+    at = word_end;
+    const auto columns = static_cast<std::size_t>(width);
+    if (line_length > 0 && line_length + 1 + word.size() <= columns) {
+      wrapped += ' ';
+      line_length += 1;
+    } else if (line_length > 0) {
+      wrapped += '\n';
+      line_length = 0;
+    }
+    // A word longer than a line fills lines of its own.
+    while (line_length + word.size() > columns) {
+      const std::size_t fits = columns - line_length;
+      wrapped.append(word.substr(0, fits));
+      wrapped += '\n';
+      word.remove_prefix(fits);
+      line_length = 0;
+    }
+    wrapped.append(word);
+    line_length += word.size();
+  }
+  return wrapped;
+}
+
+}  // namespace potential

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace potential {
+
+// How a write to the held terminal ended.
+enum class HeldWrite {
+  written,  // all of it
+  failed,   // the descriptor cannot be written
+  stopped,  // the program was stopped (Ctrl-Z) meanwhile; the rest was not written
+};
+
+// The program's hold on its terminal while it asks the terminal a question,
+// shows a graph and waits for Enter. It sets modes of its own and may be in
+// the middle of an escape string (an image) when something ends it; the
+// hold makes every way out leave the terminal as it was:
+//
+// - its destructor puts the modes back;
+// - a signal whose action is to end the program, and that the program may
+//   catch and did not find ignored, first closes an open escape string,
+//   discards unread input (late replies, keys) and puts the modes back, and
+//   then ends the program by the same signal, so that its parent sees the
+//   same status;
+// - a stop from the keyboard (SIGTSTP) closes an open string and puts the
+//   modes back before the program stops, so that the shell gets its own
+//   terminal; once continued (SIGCONT), the hold's modes are set again and
+//   continued() counts it, for the caller to ask or draw again.
+//
+// One hold at a time: the signal handlers share its state.
+class TerminalHold {
+ public:
+  // Reads the modes of the terminal on `input` (nothing is held when it is
+  // not a terminal) and installs the handlers. Escape strings go to `output`.
+  TerminalHold(int input, int output);
+  ~TerminalHold();
+  TerminalHold(const TerminalHold&) = delete;
+  TerminalHold& operator=(const TerminalHold&) = delete;
+
+  // Whether `input` is a terminal whose modes were read.
+  bool holds() const { return holds_; }
+  int input() const { return input_; }
+  const termios& modes_before() const { return before_; }
+
+  // Sets the terminal's modes for the rest of the hold (again after a stop).
+  void set_modes(const termios& modes);
+
+  // How many times the program was continued since the hold began.
+  unsigned continued() const;
+
+  // Writes `text` to the output, going on after partial and interrupted
+  // writes, and giving up when the program was stopped meanwhile (its
+  // screen is then the shell's, and the caller draws again).
+  HeldWrite write(std::string_view text);
+
+  // The same for text that opens an escape string which `closing` ends: a
+  // signal that ends or stops the program in the middle writes `closing`
+  // first, so that the terminal does not swallow what comes after. Both
+  // must stay valid until the call returns.
+  HeldWrite write_escape_string(std::string_view text, std::string_view closing);
+
+  // Discards input that has not been read (keys typed ahead, replies that
+  // came late), so that it does not reach the shell after the program.
+  void discard_unread_input();
+
+  // For as long as one lives, the hold's signals wait. Threads started
+  // meanwhile (the toolkit's, as it draws) inherit that and never take
+  // them, so that a stop or an end always lands in the thread that writes
+  // to the terminal, which then closes what it was writing.
+  class SignalsWait {
+   public:
+    SignalsWait();
+    ~SignalsWait();
+    SignalsWait(const SignalsWait&) = delete;
+    SignalsWait& operator=(const SignalsWait&) = delete;
+
+   private:
+    sigset_t previous_{};
+  };
+
+ private:
+  int input_;
+  int output_;
+  bool holds_ = false;
+  termios before_{};
+};
+
+// The hold's modes for a terminal in `modes`: each byte is read as it
+// comes, without line editing or echo (replies and keys never reach the
+// screen), and carriage return and line feed arrive as sent, so that Enter
+// is seen whatever the terminal's input modes. Signals from the keyboard
+// (Ctrl+C, Ctrl+Z) stay as they were.
+termios quiet_modes(const termios& modes);
+
+}  // namespace potential
