@@ -73,13 +73,14 @@ int window_phases(Phases& phases) {
   potential::sample_potential(grid);
   phases.mark("grid");
 
-  potential::DisplayProbe probe = potential::DisplayProbe::run();
+  potential::DisplayProbe probe = potential::DisplayProbe::run(
+      potential::DisplayEnvironment::of_this_process(potential::window_toolkit_has_wayland()));
   if (!probe.reachable()) {
     std::fprintf(stderr, "startup_phases: %s\n", probe.problem().c_str());
     return 1;
   }
   phases.mark("display_probe");
-  potential::start_window_toolkit();
+  potential::start_window_toolkit(probe);
   probe.close();
   phases.mark("toolkit_start");
 

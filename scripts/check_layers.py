@@ -3,7 +3,7 @@
 """Checks that the source tree keeps its layers:
 
 - only the toolkit folders, src/app/graph_popup/drawing/ and window/,
-  include Qt, QCustomPlot, xcb or X11 headers;
+  include Qt, QCustomPlot, xcb, X11 or Wayland headers;
 - a header of theirs that code outside them includes includes no toolkit
   header itself (it is the toolkit-free face of the code behind it);
 - src/potential/ (the series) includes nothing of src/app/;
@@ -21,7 +21,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-TOOLKIT = re.compile(r"^(Q[A-Za-z]|qcustomplot\.h|xcb/|X11/)")
+TOOLKIT = re.compile(r"^(Q[A-Za-z]|qcustomplot\.h|xcb/|X11/|wayland-)")
 POPUP = "app/graph_popup/"
 TOOLKIT_FOLDERS = (POPUP + "drawing/", POPUP + "window/")
 

@@ -34,6 +34,9 @@ packages=(
   dpkg-dev lintian mmdebstrap man-db desktop-file-utils appstream
   # the installed window's class, as the desktop entry names it
   x11-utils
+  # native Wayland windows: the probe's library, Qt's plugin, and for the
+  # tests a compositor and a clipboard client
+  libwayland-dev qt6-wayland weston wl-clipboard
 )
 
 missing=()

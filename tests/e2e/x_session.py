@@ -65,9 +65,10 @@ class RawXClient:
 class XSession:
     """Xvfb on a free display number, chosen by the server itself."""
 
-    def __init__(self, window_manager=True, size="1280x800x24"):
+    def __init__(self, window_manager=True, size="1280x800x24", arguments=()):
         self.window_manager = window_manager
         self.size = size
+        self.arguments = list(arguments)  # more of Xvfb's options
         self.server = None
         self.manager = None
         self.display = None
@@ -76,7 +77,7 @@ class XSession:
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size,
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset"] + self.arguments,
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as announced:

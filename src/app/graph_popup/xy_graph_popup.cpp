@@ -15,10 +15,14 @@ enum class GraphBackend { window, terminal };
 
 // Where the graphs go is decided once, at the first popup, before the
 // toolkit starts (Qt would abort the process without a display): a window
-// when an X display can be reached, the terminal otherwise.
+// when a Wayland or X display can be reached, the terminal otherwise.
 GraphBackend backend() {
   static const GraphBackend chosen = [] {
-    DisplayProbe probe = DisplayProbe::run();
+    DisplayProbe probe =
+        DisplayProbe::run(DisplayEnvironment::of_this_process(window_toolkit_has_wayland()));
+    for (const std::string& note : probe.notes()) {
+      std::fprintf(stderr, "potential: %s\n", note.c_str());
+    }
     if (!probe.reachable()) {
       // Said only when a display was asked for; without one, text is the
       // expected output.
@@ -28,7 +32,7 @@ GraphBackend backend() {
       }
       return GraphBackend::terminal;
     }
-    start_window_toolkit();
+    start_window_toolkit(probe);
     probe.close();
     return GraphBackend::window;
   }();

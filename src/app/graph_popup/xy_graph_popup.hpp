@@ -8,7 +8,8 @@ namespace potential {
 // The program's GraphPopup. Both arrays must hold doubles (data-type code
 // graph_data_double).
 //
-// The graph is a window when an X display can be reached, and text on
+// The graph is a window when a Wayland or X display can be reached (see
+// plan_displays for which), and text on
 // standard output otherwise (see show_in_terminal); the backend is chosen
 // once, at the first call. Returns graph_popup_shown (0) once the graph was
 // shown and dismissed; a negative GraphPopupStatus, without showing

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <string>
 
 #include "app/process/printable_text.hpp"
 
@@ -17,6 +18,8 @@ struct SaneRange {
 
 constexpr SaneRange scale_factors{0.25, 8.0};
 constexpr SaneRange font_dpi{24.0, 768.0};
+// What the toolkit takes on X without an Xft.dpi.
+constexpr int toolkit_default_dpi = 96;
 
 constexpr const char* checked_settings[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                                             "QT_FONT_DPI"};
@@ -81,7 +84,21 @@ std::optional<std::string> toolkit_setting_problem(std::string_view name, std::s
   return std::nullopt;
 }
 
-void drop_unusable_toolkit_settings(std::FILE* errors) {
+std::optional<std::string> x_resources_dpi_problem(std::string_view value) {
+  value = trimmed(value);
+  if (!value.empty() && value.front() == '+') {
+    value.remove_prefix(1);
+  }
+  long long dpi = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
+  if (error != std::errc() || end != value.data() + value.size() || dpi <= 0 ||
+      (dpi >= font_dpi.lowest && dpi <= font_dpi.highest)) {
+    return std::nullopt;
+  }
+  return must_be_within("a font DPI", font_dpi);
+}
+
+void drop_unusable_toolkit_settings(std::FILE* errors, const std::optional<std::string>& xft_dpi) {
   for (const char* name : checked_settings) {
     const char* value = std::getenv(name);
     if (value == nullptr) {
@@ -91,6 +108,14 @@ void drop_unusable_toolkit_settings(std::FILE* errors) {
       std::fprintf(errors, "potential: ignoring %s=\"%s\": %s\n", name,
                    printable_text(value).c_str(), problem->c_str());
       ::unsetenv(name);
+    }
+  }
+  if (xft_dpi && std::getenv("QT_FONT_DPI") == nullptr) {
+    if (const auto problem = x_resources_dpi_problem(*xft_dpi)) {
+      std::fprintf(errors,
+                   "potential: ignoring Xft.dpi \"%s\" from the X resources: %s; using %d\n",
+                   printable_text(*xft_dpi).c_str(), problem->c_str(), toolkit_default_dpi);
+      ::setenv("QT_FONT_DPI", std::to_string(toolkit_default_dpi).c_str(), 1);
     }
   }
 }

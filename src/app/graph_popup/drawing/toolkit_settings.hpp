@@ -16,9 +16,19 @@ namespace potential {
 // gigabytes of buffers.
 std::optional<std::string> toolkit_setting_problem(std::string_view name, std::string_view value);
 
+// Why the Xft.dpi of an X display's resources (xrdb) cannot be used, or
+// nothing when it can or the toolkit ignores it anyway (not a whole
+// number above 0). The same range as QT_FONT_DPI: at 99999 the window was
+// 32767 pixels square, at 10^9 it never came.
+std::optional<std::string> x_resources_dpi_problem(std::string_view value);
+
 // Removes from the environment, for this run only, each of those settings
 // that cannot be used, and writes one line on `errors` for each. Called
-// before the toolkit starts, which is when it reads them.
-void drop_unusable_toolkit_settings(std::FILE* errors);
+// before the toolkit starts, which is when it reads them. An unusable
+// Xft.dpi from the display's resources (given by the display probe) is
+// overruled with QT_FONT_DPI=96, the size the toolkit uses without one,
+// unless QT_FONT_DPI is set and usable, which overrules it anyway.
+void drop_unusable_toolkit_settings(std::FILE* errors,
+                                    const std::optional<std::string>& xft_dpi = std::nullopt);
 
 }  // namespace potential

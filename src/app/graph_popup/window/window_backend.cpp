@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/graph_popup/drawing/toolkit.hpp"
+#include "app/graph_popup/drawing/toolkit_messages.hpp"
 #include "app/graph_popup/window/graph_window.hpp"
 #include "app/graph_popup_contract.hpp"
 
@@ -21,7 +22,9 @@ namespace {
 // Another client may destroy the window (a desktop tool, a script, a
 // crashed window manager's clean-up). The toolkit does not notice and the
 // dialog would wait for ever; the X server's DestroyNotify for it counts as
-// a dismissal instead.
+// a dismissal instead. Wayland has no counterpart to watch for: only the
+// client that made a surface can destroy it, and the compositor's request
+// to close it reaches the window as a close request.
 class DestroyedFromOutside : public QAbstractNativeEventFilter {
  public:
   explicit DestroyedFromOutside(QDialog& dialog) : dialog_(dialog) {
@@ -50,12 +53,19 @@ class DestroyedFromOutside : public QAbstractNativeEventFilter {
 
 }  // namespace
 
-void start_window_toolkit() {
-  toolkit(ToolkitPlatform::x11);
+bool window_toolkit_has_wayland() {
+  return toolkit_has_wayland_plugin();
+}
+
+void start_window_toolkit(const DisplayProbe& probe) {
+  toolkit(probe.kind() == DisplayKind::wayland ? ToolkitPlatform::wayland : ToolkitPlatform::x11,
+          {probe.described(), probe.xft_dpi()});
 }
 
 int show_in_window(const GraphData& graph) {
-  toolkit(ToolkitPlatform::x11);
+  // What libraries write raw while the window is open (libpng on a failed
+  // save, say) goes through the program's filter.
+  const RawErrorCapture capture;
   // The windows of one run: numbered, and sharing the folder last saved to.
   static WindowRun run;
   GraphWindow window(graph, run);

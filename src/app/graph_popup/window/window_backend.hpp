@@ -2,15 +2,20 @@
 #pragma once
 
 #include "app/graph_popup/plotting/graph_data.hpp"
+#include "app/graph_popup/window/display_probe.hpp"
 
 namespace potential {
 
-// Starts the toolkit, once: its QApplication then lives until the process
-// exits. Needs a reachable X display.
-void start_window_toolkit();
+// Whether the toolkit could show windows natively on Wayland (its plugin is
+// installed); asked before the display probe, without starting it.
+bool window_toolkit_has_wayland();
+
+// Starts the toolkit, once, on the display the probe chose: its
+// QApplication then lives until the process exits.
+void start_window_toolkit(const DisplayProbe& probe);
 
 // Shows the graph in a GraphWindow and returns 0 once the user has closed
-// it. Starts the toolkit if it is not running yet.
+// it. Needs the toolkit started on a display.
 int show_in_window(const GraphData& graph);
 
 }  // namespace potential

@@ -51,5 +51,32 @@ TEST(ToolkitSettings, TheProblemSaysWhatRangeIsSane) {
             "a font DPI must be between 24 and 768");
 }
 
+TEST(ToolkitSettings, XftDpiIsGuardedLikeTheFontDpi) {
+  struct Case {
+    const char* value;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"96", true},
+      {"192", true},
+      {"24", true},
+      {"768", true},
+      {"+120", true},
+      {"99999", false},       // a window 32767 pixels square
+      {"1000000000", false},  // no window at all
+      {"10", false},
+      {"23", false},
+      {"769", false},
+      // What the toolkit ignores itself needs no guard.
+      {"0", true},
+      {"-5", true},
+      {"abc", true},
+      {"", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(!x_resources_dpi_problem(c.value).has_value(), c.usable) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace potential

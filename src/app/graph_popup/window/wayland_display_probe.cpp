@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/graph_popup/window/wayland_display_probe.hpp"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "app/process/descriptor_io.hpp"
+#include "app/process/printable_text.hpp"
+
+namespace potential {
+
+namespace {
+
+// libwayland writes its complaints (a protocol error, a lost connection)
+// straight to standard error unless given a handler; this one makes each a
+// `potential:` line with the outside text escaped. It stays installed for
+// the toolkit, which uses the same library.
+void log_wayland_message(const char* format, va_list arguments) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  std::string message(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
+    message.pop_back();
+  }
+  if (!message.empty()) {
+    write_all(STDERR_FILENO,
+              "potential: the Wayland library says: " + printable_text(message) + "\n");
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> wayland_socket_path(const std::string& name, const char* runtime_dir) {
+  if (!name.empty() && name.front() == '/') {
+    return name;
+  }
+  if (runtime_dir == nullptr || runtime_dir[0] == '\0') {
+    return std::nullopt;
+  }
+  return std::string(runtime_dir) + "/" + name;
+}
+
+struct WaylandDisplayProbe::Connection {
+  wl_display* display = nullptr;
+  wl_registry* registry = nullptr;
+  wl_callback* round_trip = nullptr;
+  bool reading = false;  // between wl_display_prepare_read and the read or its cancel
+  bool answered = false;
+  bool has_compositor = false;
+  bool has_shm = false;
+  bool has_shell = false;
+
+  ~Connection() {
+    if (reading) {
+      wl_display_cancel_read(display);
+    }
+    if (round_trip != nullptr) {
+      wl_callback_destroy(round_trip);
+    }
+    if (registry != nullptr) {
+      wl_registry_destroy(registry);
+    }
+    if (display != nullptr) {
+      wl_display_disconnect(display);
+    }
+  }
+
+  static void global(void* data, wl_registry*, std::uint32_t, const char* interface,
+                     std::uint32_t) {
+    auto* self = static_cast<Connection*>(data);
+    self->has_compositor |= std::strcmp(interface, "wl_compositor") == 0;
+    self->has_shm |= std::strcmp(interface, "wl_shm") == 0;
+    self->has_shell |= std::strcmp(interface, "xdg_wm_base") == 0;
+  }
+  static void global_remove(void*, wl_registry*, std::uint32_t) {}
+  static void done(void* data, wl_callback*, std::uint32_t) {
+    static_cast<Connection*>(data)->answered = true;
+  }
+};
+
+WaylandDisplayProbe::WaylandDisplayProbe(std::string display_name)
+    : shown_name_("\"" + printable_text(display_name) + "\"") {
+  wl_log_set_handler_client(log_wayland_message);
+  const auto path = wayland_socket_path(display_name, std::getenv("XDG_RUNTIME_DIR"));
+  if (!path) {
+    fail("the Wayland display " + shown_name_ + " cannot be found: XDG_RUNTIME_DIR is not set");
+    return;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path->size() >= sizeof address.sun_path) {
+    fail("cannot connect to the Wayland display " + shown_name_ + ": its path is too long");
+    return;
+  }
+  std::memcpy(address.sun_path, path->c_str(), path->size() + 1);
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (socket < 0) {
+    fail("cannot connect to the Wayland display " + shown_name_ + ": " + std::strerror(errno));
+    return;
+  }
+  // A local socket connects at once or not at all; a compositor whose
+  // queue of new clients is full counts as not there.
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    ::close(socket);
+    fail("cannot connect to the Wayland display " + shown_name_ + ": " + std::strerror(error));
+    return;
+  }
+  connection_ = std::make_unique<Connection>();
+  connection_->display = wl_display_connect_to_fd(socket);  // closes the socket if it fails
+  if (connection_->display == nullptr) {
+    fail("cannot connect to the Wayland display " + shown_name_);
+    return;
+  }
+  static const wl_registry_listener registry_listener{&Connection::global,
+                                                      &Connection::global_remove};
+  static const wl_callback_listener round_trip_listener{&Connection::done};
+  connection_->registry = wl_display_get_registry(connection_->display);
+  wl_registry_add_listener(connection_->registry, &registry_listener, connection_.get());
+  connection_->round_trip = wl_display_sync(connection_->display);
+  wl_callback_add_listener(connection_->round_trip, &round_trip_listener, connection_.get());
+}
+
+WaylandDisplayProbe::~WaylandDisplayProbe() = default;
+
+int WaylandDisplayProbe::descriptor() const {
+  return connection_ ? wl_display_get_fd(connection_->display) : -1;
+}
+
+short WaylandDisplayProbe::events() {
+  if (finished_) {
+    return 0;
+  }
+  wl_display* display = connection_->display;
+  if (!connection_->reading) {
+    while (wl_display_prepare_read(display) != 0) {
+      if (wl_display_dispatch_pending(display) < 0) {
+        fail("cannot connect to the Wayland display " + shown_name_ + ": " +
+             std::strerror(wl_display_get_error(display)));
+        return 0;
+      }
+    }
+    connection_->reading = true;
+  }
+  // Requests the socket could not take yet wait for it to drain.
+  if (wl_display_flush(display) < 0 && errno == EAGAIN) {
+    return POLLIN | POLLOUT;
+  }
+  return POLLIN;
+}
+
+void WaylandDisplayProbe::advance(short revents) {
+  if (finished_ || !connection_->reading) {
+    return;
+  }
+  wl_display* display = connection_->display;
+  connection_->reading = false;
+  if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    wl_display_read_events(display);
+  } else {
+    wl_display_cancel_read(display);
+  }
+  wl_display_dispatch_pending(display);
+  if (wl_display_get_error(display) != 0) {
+    fail("cannot connect to the Wayland display " + shown_name_ + ": " +
+         std::strerror(wl_display_get_error(display)));
+    return;
+  }
+  if (connection_->answered) {
+    check_answer();
+  }
+}
+
+void WaylandDisplayProbe::check_answer() {
+  const char* missing = !connection_->has_compositor ? "wl_compositor"
+                        : !connection_->has_shm      ? "wl_shm"
+                        : !connection_->has_shell    ? "xdg_wm_base"
+                                                     : nullptr;
+  if (missing != nullptr) {
+    fail("the Wayland display " + shown_name_ + " offers no " + missing +
+         ", which the graph window needs");
+    return;
+  }
+  finished_ = true;
+  connection_.reset();  // the toolkit makes its own connection
+}
+
+void WaylandDisplayProbe::give_up() {
+  if (!finished_) {
+    connection_.reset();
+  }
+}
+
+void WaylandDisplayProbe::fail(std::string problem) {
+  problem_ = std::move(problem);
+  finished_ = true;
+  connection_.reset();
+}
+
+}  // namespace potential

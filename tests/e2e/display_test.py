@@ -1,0 +1,411 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The built program against X displays that fail it or are out of the
+ordinary: what standard error holds, X resources and screens the toolkit
+cannot use, a process that cannot start threads, and a display that stalls
+the toolkit after the check."""
+
+import os
+import re
+import resource
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x_session import RawXClient, XSession, wait_until  # noqa: E402
+
+PROGRAM = None
+TITLE = "V tegen x"
+CURVE = (31, 119, 180)  # plot_look.hpp
+HOSTILE = "\x1b]0;pwned\x07\x1b[2J"
+
+
+def clean_env(env, **settings):
+    """A session's environment without anything that would choose another
+    display or scale for the toolkit; no runtime directory, as when run as
+    root or over SSH."""
+    env = {k: v for k, v in env.items()
+           if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "QT_FONT_DPI",
+                        "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS")}
+    env.update(settings)
+    return env
+
+
+def headless_env(**settings):
+    return clean_env({k: v for k, v in os.environ.items() if k != "DISPLAY"}, LANG="C.UTF-8",
+                     **settings)
+
+
+def free_display_socket():
+    """A listening socket on a free X display number, as an X server binds
+    it: in the file system and under the same abstract name."""
+    os.makedirs("/tmp/.X11-unix", exist_ok=True)
+    for number in range(700 + os.getpid() % 200, 1000):
+        path = "/tmp/.X11-unix/X%d" % number
+        if os.path.exists(path):
+            continue
+        abstract = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            abstract.bind("\0" + path)
+        except OSError:
+            abstract.close()
+            continue
+        listening = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listening.bind(path)
+        for s in (abstract, listening):
+            s.listen(16)
+        return number, path, [abstract, listening]
+    raise unittest.SkipTest("no free display number")
+
+
+class FakeXServer:
+    """A display on a free number, served by `serve(connection, index)` on a
+    thread per connection, index counting from 0."""
+
+    def __init__(self, serve):
+        self.number, self.path, self.sockets = free_display_socket()
+        self.display = ":%d" % self.number
+        self.serve = serve
+        self.accepted = 0
+        self.connections = []
+        self.stopping = False
+        for s in self.sockets:
+            threading.Thread(target=self._accept, args=(s,), daemon=True).start()
+
+    def _accept(self, listening):
+        while not self.stopping:
+            try:
+                connection, _ = listening.accept()
+            except OSError:
+                return
+            self.connections.append(connection)
+            index = self.accepted
+            self.accepted += 1
+            threading.Thread(target=self._serve, args=(connection, index), daemon=True).start()
+
+    def _serve(self, connection, index):
+        try:
+            self.serve(connection, index)
+        except OSError:
+            pass
+
+    def close(self):
+        self.stopping = True
+        for s in self.sockets + self.connections:
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            s.close()
+        os.unlink(self.path)
+
+
+def refuse_with(reason):
+    """An X server that answers every connection with a refusal."""
+    def serve(connection, _):
+        connection.recv(4096)  # the setup request
+        text = reason.encode()
+        padded = text + b"\0" * (-len(text) % 4)
+        connection.sendall(bytes([0, len(text)]) + (11).to_bytes(2, "little") +
+                           (0).to_bytes(2, "little") + (len(padded) // 4).to_bytes(2, "little") +
+                           padded)
+        connection.recv(4096)
+    return serve
+
+
+def forward_first_then_stall(display):
+    """A proxy in front of a real X server: the first connection (the
+    program's check) is passed through, every later one (the toolkit's own)
+    is accepted and never answered."""
+    def serve(connection, index):
+        if index > 0:
+            while connection.recv(4096):
+                pass
+            return
+        upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        upstream.connect("/tmp/.X11-unix/X" + display.lstrip(":"))
+
+        def pump(source, target):
+            try:
+                while True:
+                    data = source.recv(65536)
+                    if not data:
+                        break
+                    target.sendall(data)
+            except OSError:
+                pass
+            for s in (source, target):
+                try:
+                    s.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+        back = threading.Thread(target=pump, args=(upstream, connection), daemon=True)
+        back.start()
+        pump(connection, upstream)
+        back.join()
+        upstream.close()
+    return serve
+
+
+def screenshot_rgb(session, window):
+    """(width, height, rgb bytes) of a window, as the X server shows it."""
+    with tempfile.NamedTemporaryFile(suffix=".ppm") as shot:
+        session.run(["import", "-window", str(window), "-depth", "8", shot.name])
+        data = shot.read()
+    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+    if not fields:
+        return 0, 0, b""
+    return int(fields.group(1)), int(fields.group(2)), data[fields.end():]
+
+
+def curve_pixels(rgb, tolerance=30):
+    return sum(1 for at in range(0, len(rgb) - 2, 3)
+               if all(abs(rgb[at + c] - CURVE[c]) <= tolerance for c in range(3)))
+
+
+class ProgramRun:
+    """The program started in an environment, its output collected."""
+
+    def __init__(self, test, env, preexec_fn=None):
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        preexec_fn=preexec_fn)
+        self.test = test
+        self.stdout = self.stderr = None
+        test.addCleanup(self.stop)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.finish()
+
+    def finish(self, timeout=15):
+        if self.stdout is None:
+            try:
+                self.stdout, self.stderr = self.process.communicate(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.stdout, self.stderr = self.process.communicate()
+                self.test.fail("the program did not end within %d seconds" % timeout)
+            self.elapsed = time.monotonic() - self.started
+        return self.process.returncode
+
+    def error_lines(self):
+        return self.stderr.decode("utf-8", "replace").splitlines()
+
+    def window(self, session, timeout=15):
+        def shown():
+            if self.process.poll() is not None:
+                return "exited"
+            return session.visible_windows(TITLE)
+        windows = wait_until(shown, timeout)
+        if windows == "exited":
+            self.finish()
+            self.test.fail("the program ended before showing a window: %r" % self.stderr)
+        self.test.assertTrue(windows, "no window titled %r" % TITLE)
+        return windows[0]
+
+
+def text_graphs_shown(test, run):
+    test.assertEqual(run.stdout.decode("utf-8").count(TITLE), 2, "both graphs as text")
+
+
+class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
+    """Whatever the toolkit, libxcb or Xlib have to say comes out as
+    `potential:` lines with outside text escaped, or not at all."""
+
+    def assert_only_own_lines(self, run, expected):
+        errors = run.stderr.decode("utf-8", "replace")
+        self.assertNotIn("\x1b", errors)
+        self.assertNotIn("\x07", errors)
+        lines = errors.splitlines()
+        for line in lines:
+            self.assertTrue(line.startswith("potential: "), "not the program's line: %r" % line)
+        self.assertEqual(len(lines), 1, errors)
+        self.assertIn(expected, lines[0])
+
+    def test_a_hostile_toolkit_setting(self):
+        with XSession(window_manager=True) as session:
+            run = ProgramRun(self, clean_env(session.env(), QT_STYLE_OVERRIDE=HOSTILE))
+            for _ in range(2):
+                run.window(session)
+                session.run(["wmctrl", "-F", "-c", TITLE])
+                wait_until(lambda: not session.visible_windows(TITLE), 5)
+            self.assertEqual(run.finish(), 0, run.stderr)
+            self.assert_only_own_lines(run, "invalid style override '\\x1b]0;pwned\\x07")
+
+    def test_a_refusal_reason_with_control_characters(self):
+        server = FakeXServer(refuse_with("go away " + HOSTILE))
+        self.addCleanup(server.close)
+        run = ProgramRun(self, headless_env(DISPLAY=server.display))
+        self.assertEqual(run.finish(), 0, run.stderr)
+        text_graphs_shown(self, run)
+        self.assert_only_own_lines(run, "go away \\x1b]0;pwned")
+
+    def test_missing_authorisation(self):
+        folder = tempfile.mkdtemp(prefix="potential-auth-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", folder]))
+        server_cookies = os.path.join(folder, "server")
+        subprocess.run(["xauth", "-f", server_cookies, "add", ":0", ".", os.urandom(16).hex()],
+                       check=True, stderr=subprocess.DEVNULL)
+        no_cookies = os.path.join(folder, "empty")
+        open(no_cookies, "w").close()
+        with XSession(window_manager=False, arguments=["-auth", server_cookies]) as session:
+            run = ProgramRun(self, clean_env(session.env(), XAUTHORITY=no_cookies))
+            self.assertEqual(run.finish(), 0, run.stderr)
+            text_graphs_shown(self, run)
+            self.assert_only_own_lines(run, "Authorization required")
+
+    def test_the_x_server_killed_while_a_window_is_open(self):
+        with XSession(window_manager=False) as session:
+            run = ProgramRun(self, clean_env(session.env()))
+            run.window(session)
+            session.kill_server()
+            self.assertEqual(run.finish(timeout=5), 1, run.stderr)
+            self.assert_only_own_lines(run, "went away while a window was open")
+
+    def test_the_servers_client_limit(self):
+        # The check takes the last free client slot; the toolkit's own
+        # connection is then refused.
+        with XSession(window_manager=False, arguments=["-maxclients", "64"]) as session:
+            held = []
+            self.addCleanup(lambda: [client.close() for client in held])
+            while True:
+                client = RawXClient(session.display)
+                if not client.accepted:
+                    client.close()
+                    break
+                held.append(client)
+            held.pop().close()
+            time.sleep(0.2)  # let the server free the slot
+            run = ProgramRun(self, clean_env(session.env()))
+            self.assertEqual(run.finish(), 1, run.stderr)
+            self.assert_only_own_lines(run, "Maximum number of clients reached")
+
+
+class XResourcesDpi(unittest.TestCase):
+    """Xft.dpi in the display's resources sizes the toolkit's fonts and
+    scales everything, like QT_FONT_DPI, and is guarded like it."""
+
+    def test_only_a_sane_dpi_is_used(self):
+        cases = [
+            # Xft.dpi, QT_FONT_DPI, ignored, window size
+            ("99999", None, True, (720, 520)),  # was 32767 x 32767 at 100 % CPU
+            ("1000000000", None, True, (720, 520)),  # was no window at all
+            ("10", None, True, (720, 520)),
+            ("96", None, False, (720, 520)),
+            ("120", None, False, (900, 650)),
+            ("99999", "120", False, (900, 650)),  # QT_FONT_DPI overrules it
+            ("not a number", None, False, (720, 520)),  # the toolkit ignores it
+        ]
+        with XSession(window_manager=False) as session:
+            for xft_dpi, font_dpi, ignored, size in cases:
+                with self.subTest(xft_dpi=xft_dpi, font_dpi=font_dpi):
+                    session.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                                 "RESOURCE_MANAGER", "Xft.dpi:\t%s\n" % xft_dpi])
+                    env = clean_env(session.env())
+                    if font_dpi:
+                        env["QT_FONT_DPI"] = font_dpi
+                    run = ProgramRun(self, env)
+                    window = run.window(session)
+                    geometry = session.run(["xdotool", "getwindowgeometry", "--shell",
+                                            str(window)]).stdout
+                    shown = dict(line.split("=") for line in geometry.split())
+                    run.stop()
+                    wait_until(lambda: not session.visible_windows(TITLE), 5)
+                    self.assertEqual((int(shown["WIDTH"]), int(shown["HEIGHT"])), size)
+                    errors = run.error_lines()
+                    if ignored:
+                        self.assertEqual(len(errors), 1, errors)
+                        self.assertIn('ignoring Xft.dpi "%s"' % xft_dpi, errors[0])
+                    else:
+                        self.assertEqual(errors, [])
+
+
+def huge_stack_limit():
+    """ulimit -s 30000000: every new thread would ask for 28 GiB of stack."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_STACK)
+    wanted = 30000000 * 1024
+    if hard != resource.RLIM_INFINITY and hard < wanted:
+        raise unittest.SkipTest("the stack's hard limit is below 28 GiB")
+    return lambda: resource.setrlimit(resource.RLIMIT_STACK, (wanted, hard))
+
+
+class ThreadsThatCannotStart(unittest.TestCase):
+    def test_a_huge_stack_limit_aborts_nothing(self):
+        limit = huge_stack_limit()
+        # No display asked for, one that cannot be reached, one that works.
+        for display, errors in ((None, 0), (":%d" % (900 + os.getpid() % 90), 1)):
+            with self.subTest(display=display):
+                env = headless_env(**({"DISPLAY": display} if display else {}))
+                run = ProgramRun(self, env, preexec_fn=limit)
+                self.assertEqual(run.finish(), 0, run.stderr)  # was 134, SIGABRT
+                text_graphs_shown(self, run)
+                self.assertEqual(len(run.error_lines()), errors, run.stderr)
+        with self.subTest(display="a working one"), XSession(window_manager=True) as session:
+            run = ProgramRun(self, clean_env(session.env()), preexec_fn=limit)
+            for _ in range(2):
+                window = run.window(session)
+                self.assertGreater(curve_pixels(screenshot_rgb(session, window)[2]), 300)
+                session.run(["wmctrl", "-F", "-c", TITLE])
+                wait_until(lambda: window not in session.visible_windows(TITLE), 5)
+            self.assertEqual(run.finish(), 0, run.stderr)
+            self.assertEqual(run.stderr, b"")
+
+
+class DisplayThatStallsAfterTheCheck(unittest.TestCase):
+    def test_the_toolkits_connection_is_given_up_on(self):
+        with XSession(window_manager=False) as session:
+            proxy = FakeXServer(forward_first_then_stall(session.display))
+            self.addCleanup(proxy.close)
+            run = ProgramRun(self, clean_env(session.env(), DISPLAY=proxy.display))
+            self.assertEqual(run.finish(timeout=10), 1, run.stderr)  # was a wait for ever
+            self.assertGreaterEqual(proxy.accepted, 2, "the toolkit never connected")
+            errors = run.error_lines()
+            self.assertEqual(len(errors), 1, run.stderr)
+            self.assertIn("did not come up within 3 seconds", errors[0])
+            self.assertLess(run.elapsed, 6)
+
+
+class ScreensTheToolkitCannotDrawOn(unittest.TestCase):
+    """A screen the toolkit cannot draw on gets the text graphs and one
+    line saying why, never a blank window reported as shown; the others get
+    a window that shows the curve."""
+
+    def test_screen_depths_and_colour_classes(self):
+        cases = [
+            # Xvfb's screen, its options, a window
+            ("800x600x8", [], False),  # PseudoColor: was a blank window and status 0
+            ("800x600x24", ["-cc", "5"], False),  # DirectColor: was black and unreadable
+            ("800x600x15", [], True),
+            ("800x600x16", [], True),
+            ("800x600x24", [], True),
+        ]
+        for size, options, window_expected in cases:
+            with self.subTest(screen=size, options=options), \
+                    XSession(window_manager=False, size=size, arguments=options) as session:
+                run = ProgramRun(self, clean_env(session.env(), LANG="C.UTF-8"))
+                if window_expected:
+                    window = run.window(session)
+                    # The curve's colour, within what fewer bits can show.
+                    shown = wait_until(
+                        lambda: curve_pixels(screenshot_rgb(session, window)[2], 40), 5)
+                    self.assertGreater(shown, 300, "no curve in the window")
+                    run.stop()
+                    self.assertEqual(run.error_lines(), [])
+                else:
+                    self.assertEqual(run.finish(), 0, run.stderr)
+                    text_graphs_shown(self, run)
+                    errors = run.error_lines()
+                    self.assertEqual(len(errors), 1, errors)
+                    self.assertIn("which the graph window cannot draw on", errors[0])
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)
