@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The built program against X displays that fail it or are out of the
 ordinary: what standard error holds, X resources and screens the toolkit
-cannot use, a process that cannot start threads, and a display that stalls
-the toolkit after the check."""
+cannot use, a process that cannot start threads, a display that stalls the
+toolkit after the check, and the window's name and icon."""
 
 import os
 import re
@@ -21,6 +21,7 @@ from x_session import RawXClient, XSession, wait_until  # noqa: E402
 PROGRAM = None
 TITLE = "V tegen x"
 CURVE = (31, 119, 180)  # plot_look.hpp
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HOSTILE = "\x1b]0;pwned\x07\x1b[2J"
 
 
@@ -404,6 +405,45 @@ class ScreensTheToolkitCannotDrawOn(unittest.TestCase):
                     errors = run.error_lines()
                     self.assertEqual(len(errors), 1, errors)
                     self.assertIn("which the graph window cannot draw on", errors[0])
+
+
+def png_rgba(path):
+    """(width, height, RGBA bytes) of an image file, by ImageMagick."""
+    result = subprocess.run(["convert", path, "-depth", "8", "rgba:-"], stdout=subprocess.PIPE,
+                            check=True)
+    size = subprocess.run(["identify", "-format", "%w %h", path], stdout=subprocess.PIPE,
+                          check=True, text=True).stdout.split()
+    return int(size[0]), int(size[1]), result.stdout
+
+
+class TheWindowsNameAndIcon(unittest.TestCase):
+    def test_wm_class_and_icon(self):
+        with XSession(window_manager=False) as session:
+            run = ProgramRun(self, clean_env(session.env()))
+            window = run.window(session)
+            wm_class = session.run(["xprop", "-id", str(window), "WM_CLASS"]).stdout
+            self.assertEqual(wm_class.strip(), 'WM_CLASS(STRING) = "potential", "potential"')
+            # Every number, not xprop's drawing of the icon in characters.
+            icon = session.run(["xprop", "-id", str(window), "-f", "_NET_WM_ICON", "32c",
+                                "=$0+\n", "_NET_WM_ICON"]).stdout
+            run.stop()
+        values = [int(v) for v in re.findall(r"\d+", icon.partition("=")[2])]
+        self.assertTrue(values, icon)
+        images = {}
+        while values:
+            width, height = values[0], values[1]
+            images[(width, height)] = values[2:2 + width * height]
+            values = values[2 + width * height:]
+        for side in (16, 32, 48, 64):
+            self.assertIn((side, side), images)
+        # The 48-pixel icon is the installed PNG, pixel for pixel (ARGB).
+        width, height, rgba = png_rgba(os.path.join(SOURCE_DIR, "data", "potential-48.png"))
+        self.assertEqual((width, height), (48, 48))
+        expected = [rgba[i + 3] << 24 | rgba[i] << 16 | rgba[i + 1] << 8 | rgba[i + 2]
+                    for i in range(0, len(rgba), 4)]
+        opaque = [i for i, pixel in enumerate(expected) if pixel >> 24 == 255]
+        self.assertGreater(len(opaque), 500)
+        self.assertEqual([images[(48, 48)][i] for i in opaque], [expected[i] for i in opaque])
 
 
 if __name__ == "__main__":

@@ -8,8 +8,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLibraryInfo>
+#include <QPainter>
+#include <QPixmap>
 #include <QStringList>
+#include <QSvgRenderer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +92,25 @@ class StartWatchdog {
   struct sigaction previous_ {};
 };
 
+// The icon the package installs, compiled in: the hand-drawn 48-pixel
+// image as it is, and the drawing at the other sizes a task bar or a
+// window switcher asks for.
+QIcon program_icon() {
+  QIcon icon(QStringLiteral(":/potential/potential-48.png"));
+  QSvgRenderer drawing(QStringLiteral(":/potential/potential.svg"));
+  if (drawing.isValid()) {
+    for (const int side : {16, 24, 32, 64, 128}) {
+      QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      drawing.render(&painter);
+      painter.end();
+      icon.addPixmap(QPixmap::fromImage(image));
+    }
+  }
+  return icon;
+}
+
 const char* platform_name(ToolkitPlatform platform) {
   switch (platform) {
     case ToolkitPlatform::x11:
@@ -126,6 +150,9 @@ QApplication* start(ToolkitPlatform platform, const ToolkitDisplay& display) {
   // The desktop entry's name: Wayland's app_id, by which a task bar finds
   // the program's name and icon there.
   QGuiApplication::setDesktopFileName(QStringLiteral("potential"));
+  if (platform != ToolkitPlatform::offscreen) {
+    QApplication::setWindowIcon(program_icon());
+  }
   if (platform == ToolkitPlatform::x11) {
     route_x_library_errors();
   }

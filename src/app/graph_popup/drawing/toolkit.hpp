@@ -24,8 +24,9 @@ struct ToolkitDisplay {
 // dropped first, and its messages filtered from the start. On a display,
 // the start is watched: a toolkit whose connection has not come up within
 // 3 seconds (a display that answered the probe and then stalled) ends the
-// run with one line and status 1. It is never destroyed: it must outlive
-// every window, and tearing Qt down during static destruction is not safe.
+// run with one line and status 1. The windows carry the program's name and
+// icon. It is never destroyed: it must outlive every window, and tearing Qt
+// down during static destruction is not safe.
 QApplication& toolkit(ToolkitPlatform platform, const ToolkitDisplay& display = {});
 
 // Whether the toolkit's Wayland platform plugin is installed, looked for
