@@ -12,7 +12,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
   # the graph window
-  qt6-base-dev qt6-svg-dev libqcustomplot-dev libxcb1-dev pkgconf fonts-dejavu-core
+  qt6-base-dev qt6-svg-dev libqcustomplot-dev libxcb1-dev libxau-dev libx11-dev pkgconf
+  fonts-dejavu-core
   # images in terminals: kitty's compression; libsixel decodes the sixel
   # images in the tests
   zlib1g-dev libsixel-dev

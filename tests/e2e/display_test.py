@@ -16,11 +16,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_run import (TITLE, ProgramRun, curve_pixels, screenshot_rgb,  # noqa: E402
+                         text_graphs_shown)
+from fake_x_server import FakeXServer  # noqa: E402
 from x_session import RawXClient, XSession, wait_until  # noqa: E402
 
 PROGRAM = None
-TITLE = "V tegen x"
-CURVE = (31, 119, 180)  # plot_look.hpp
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 HOSTILE = "\x1b]0;pwned\x07\x1b[2J"
 
@@ -39,70 +40,6 @@ def clean_env(env, **settings):
 def headless_env(**settings):
     return clean_env({k: v for k, v in os.environ.items() if k != "DISPLAY"}, LANG="C.UTF-8",
                      **settings)
-
-
-def free_display_socket():
-    """A listening socket on a free X display number, as an X server binds
-    it: in the file system and under the same abstract name."""
-    os.makedirs("/tmp/.X11-unix", exist_ok=True)
-    for number in range(700 + os.getpid() % 200, 1000):
-        path = "/tmp/.X11-unix/X%d" % number
-        if os.path.exists(path):
-            continue
-        abstract = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        try:
-            abstract.bind("\0" + path)
-        except OSError:
-            abstract.close()
-            continue
-        listening = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        listening.bind(path)
-        for s in (abstract, listening):
-            s.listen(16)
-        return number, path, [abstract, listening]
-    raise unittest.SkipTest("no free display number")
-
-
-class FakeXServer:
-    """A display on a free number, served by `serve(connection, index)` on a
-    thread per connection, index counting from 0."""
-
-    def __init__(self, serve):
-        self.number, self.path, self.sockets = free_display_socket()
-        self.display = ":%d" % self.number
-        self.serve = serve
-        self.accepted = 0
-        self.connections = []
-        self.stopping = False
-        for s in self.sockets:
-            threading.Thread(target=self._accept, args=(s,), daemon=True).start()
-
-    def _accept(self, listening):
-        while not self.stopping:
-            try:
-                connection, _ = listening.accept()
-            except OSError:
-                return
-            self.connections.append(connection)
-            index = self.accepted
-            self.accepted += 1
-            threading.Thread(target=self._serve, args=(connection, index), daemon=True).start()
-
-    def _serve(self, connection, index):
-        try:
-            self.serve(connection, index)
-        except OSError:
-            pass
-
-    def close(self):
-        self.stopping = True
-        for s in self.sockets + self.connections:
-            try:
-                s.shutdown(socket.SHUT_RDWR)
-            except OSError:
-                pass
-            s.close()
-        os.unlink(self.path)
 
 
 def refuse_with(reason):
@@ -152,70 +89,6 @@ def forward_first_then_stall(display):
     return serve
 
 
-def screenshot_rgb(session, window):
-    """(width, height, rgb bytes) of a window, as the X server shows it."""
-    with tempfile.NamedTemporaryFile(suffix=".ppm") as shot:
-        session.run(["import", "-window", str(window), "-depth", "8", shot.name])
-        data = shot.read()
-    fields = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-    if not fields:
-        return 0, 0, b""
-    return int(fields.group(1)), int(fields.group(2)), data[fields.end():]
-
-
-def curve_pixels(rgb, tolerance=30):
-    return sum(1 for at in range(0, len(rgb) - 2, 3)
-               if all(abs(rgb[at + c] - CURVE[c]) <= tolerance for c in range(3)))
-
-
-class ProgramRun:
-    """The program started in an environment, its output collected."""
-
-    def __init__(self, test, env, preexec_fn=None):
-        self.started = time.monotonic()
-        self.process = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        preexec_fn=preexec_fn)
-        self.test = test
-        self.stdout = self.stderr = None
-        test.addCleanup(self.stop)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.finish()
-
-    def finish(self, timeout=15):
-        if self.stdout is None:
-            try:
-                self.stdout, self.stderr = self.process.communicate(timeout=timeout)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.stdout, self.stderr = self.process.communicate()
-                self.test.fail("the program did not end within %d seconds" % timeout)
-            self.elapsed = time.monotonic() - self.started
-        return self.process.returncode
-
-    def error_lines(self):
-        return self.stderr.decode("utf-8", "replace").splitlines()
-
-    def window(self, session, timeout=15):
-        def shown():
-            if self.process.poll() is not None:
-                return "exited"
-            return session.visible_windows(TITLE)
-        windows = wait_until(shown, timeout)
-        if windows == "exited":
-            self.finish()
-            self.test.fail("the program ended before showing a window: %r" % self.stderr)
-        self.test.assertTrue(windows, "no window titled %r" % TITLE)
-        return windows[0]
-
-
-def text_graphs_shown(test, run):
-    test.assertEqual(run.stdout.decode("utf-8").count(TITLE), 2, "both graphs as text")
-
-
 class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
     """Whatever the toolkit, libxcb or Xlib have to say comes out as
     `potential:` lines with outside text escaped, or not at all."""
@@ -232,7 +105,7 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
 
     def test_a_hostile_toolkit_setting(self):
         with XSession(window_manager=True) as session:
-            run = ProgramRun(self, clean_env(session.env(), QT_STYLE_OVERRIDE=HOSTILE))
+            run = ProgramRun(self, PROGRAM, clean_env(session.env(), QT_STYLE_OVERRIDE=HOSTILE))
             for _ in range(2):
                 run.window(session)
                 session.run(["wmctrl", "-F", "-c", TITLE])
@@ -243,7 +116,7 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
     def test_a_refusal_reason_with_control_characters(self):
         server = FakeXServer(refuse_with("go away " + HOSTILE))
         self.addCleanup(server.close)
-        run = ProgramRun(self, headless_env(DISPLAY=server.display))
+        run = ProgramRun(self, PROGRAM, headless_env(DISPLAY=server.display))
         self.assertEqual(run.finish(), 0, run.stderr)
         text_graphs_shown(self, run)
         self.assert_only_own_lines(run, "go away \\x1b]0;pwned")
@@ -257,14 +130,14 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
         no_cookies = os.path.join(folder, "empty")
         open(no_cookies, "w").close()
         with XSession(window_manager=False, arguments=["-auth", server_cookies]) as session:
-            run = ProgramRun(self, clean_env(session.env(), XAUTHORITY=no_cookies))
+            run = ProgramRun(self, PROGRAM, clean_env(session.env(), XAUTHORITY=no_cookies))
             self.assertEqual(run.finish(), 0, run.stderr)
             text_graphs_shown(self, run)
             self.assert_only_own_lines(run, "Authorization required")
 
     def test_the_x_server_killed_while_a_window_is_open(self):
         with XSession(window_manager=False) as session:
-            run = ProgramRun(self, clean_env(session.env()))
+            run = ProgramRun(self, PROGRAM, clean_env(session.env()))
             run.window(session)
             session.kill_server()
             self.assertEqual(run.finish(timeout=5), 1, run.stderr)
@@ -284,7 +157,7 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
                 held.append(client)
             held.pop().close()
             time.sleep(0.2)  # let the server free the slot
-            run = ProgramRun(self, clean_env(session.env()))
+            run = ProgramRun(self, PROGRAM, clean_env(session.env()))
             self.assertEqual(run.finish(), 1, run.stderr)
             self.assert_only_own_lines(run, "Maximum number of clients reached")
 
@@ -312,7 +185,7 @@ class XResourcesDpi(unittest.TestCase):
                     env = clean_env(session.env())
                     if font_dpi:
                         env["QT_FONT_DPI"] = font_dpi
-                    run = ProgramRun(self, env)
+                    run = ProgramRun(self, PROGRAM, env)
                     window = run.window(session)
                     geometry = session.run(["xdotool", "getwindowgeometry", "--shell",
                                             str(window)]).stdout
@@ -344,12 +217,12 @@ class ThreadsThatCannotStart(unittest.TestCase):
         for display, errors in ((None, 0), (":%d" % (900 + os.getpid() % 90), 1)):
             with self.subTest(display=display):
                 env = headless_env(**({"DISPLAY": display} if display else {}))
-                run = ProgramRun(self, env, preexec_fn=limit)
+                run = ProgramRun(self, PROGRAM, env, preexec_fn=limit)
                 self.assertEqual(run.finish(), 0, run.stderr)  # was 134, SIGABRT
                 text_graphs_shown(self, run)
                 self.assertEqual(len(run.error_lines()), errors, run.stderr)
         with self.subTest(display="a working one"), XSession(window_manager=True) as session:
-            run = ProgramRun(self, clean_env(session.env()), preexec_fn=limit)
+            run = ProgramRun(self, PROGRAM, clean_env(session.env()), preexec_fn=limit)
             for _ in range(2):
                 window = run.window(session)
                 self.assertGreater(curve_pixels(screenshot_rgb(session, window)[2]), 300)
@@ -364,7 +237,7 @@ class DisplayThatStallsAfterTheCheck(unittest.TestCase):
         with XSession(window_manager=False) as session:
             proxy = FakeXServer(forward_first_then_stall(session.display))
             self.addCleanup(proxy.close)
-            run = ProgramRun(self, clean_env(session.env(), DISPLAY=proxy.display))
+            run = ProgramRun(self, PROGRAM, clean_env(session.env(), DISPLAY=proxy.display))
             self.assertEqual(run.finish(timeout=10), 1, run.stderr)  # was a wait for ever
             self.assertGreaterEqual(proxy.accepted, 2, "the toolkit never connected")
             errors = run.error_lines()
@@ -390,7 +263,7 @@ class ScreensTheToolkitCannotDrawOn(unittest.TestCase):
         for size, options, window_expected in cases:
             with self.subTest(screen=size, options=options), \
                     XSession(window_manager=False, size=size, arguments=options) as session:
-                run = ProgramRun(self, clean_env(session.env(), LANG="C.UTF-8"))
+                run = ProgramRun(self, PROGRAM, clean_env(session.env(), LANG="C.UTF-8"))
                 if window_expected:
                     window = run.window(session)
                     # The curve's colour, within what fewer bits can show.
@@ -419,7 +292,7 @@ def png_rgba(path):
 class TheWindowsNameAndIcon(unittest.TestCase):
     def test_wm_class_and_icon(self):
         with XSession(window_manager=False) as session:
-            run = ProgramRun(self, clean_env(session.env()))
+            run = ProgramRun(self, PROGRAM, clean_env(session.env()))
             window = run.window(session)
             wm_class = session.run(["xprop", "-id", str(window), "WM_CLASS"]).stdout
             self.assertEqual(wm_class.strip(), 'WM_CLASS(STRING) = "potential", "potential"')
