@@ -7,6 +7,7 @@ toolkit after the check, and the window's name and icon."""
 import os
 import re
 import resource
+import signal
 import socket
 import subprocess
 import sys
@@ -134,6 +135,39 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
             self.assertEqual(run.finish(), 0, run.stderr)
             text_graphs_shown(self, run)
             self.assert_only_own_lines(run, "Authorization required")
+
+    def test_a_save_that_cannot_be_written(self):
+        # A file size limit makes the PNG writer fail (SIGXFSZ ignored, so
+        # that the write fails instead of the process); libpng then writes
+        # its own line to descriptor 2. The window says why the save failed.
+        home = tempfile.mkdtemp(prefix="potential-home-")
+        self.addCleanup(lambda: subprocess.run(["rm", "-rf", home]))
+
+        def small_files():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, resource.RLIM_INFINITY))
+        with XSession(window_manager=True) as session:
+            run = ProgramRun(self, PROGRAM, clean_env(session.env(), HOME=home),
+                             preexec_fn=small_files)
+            window = run.window(session)
+            session.run(["xdotool", "windowactivate", "--sync", str(window)])
+            session.run(["xdotool", "key", "--clearmodifiers", "ctrl+s"])
+            dialog = wait_until(lambda: session.visible_windows("Save graph"), 10)
+            self.assertTrue(dialog, "no save dialog")
+            session.run(["xdotool", "windowactivate", "--sync", str(dialog[0])])
+            session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
+            session.run(["xdotool", "type", "--delay", "5", os.path.join(home, "big.png")])
+            session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+            self.assertTrue(wait_until(lambda: not session.visible_windows("Save graph"), 10))
+            for _ in range(2):
+                run.window(session)
+                session.run(["wmctrl", "-F", "-c", TITLE])
+                wait_until(lambda: not session.visible_windows(TITLE), 5)
+            self.assertEqual(run.finish(), 0, run.stderr)
+            errors = run.stderr.decode("utf-8", "replace")
+            self.assertNotIn("libpng", errors)
+            for line in errors.splitlines():
+                self.assertTrue(line.startswith("potential: "), "not the program's line: %r" % line)
 
     def test_the_x_server_killed_while_a_window_is_open(self):
         with XSession(window_manager=False) as session:
