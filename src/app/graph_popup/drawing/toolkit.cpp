@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QSvgRenderer>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +152,10 @@ QApplication* start(ToolkitPlatform platform, const ToolkitDisplay& display) {
   // the program's name and icon there.
   QGuiApplication::setDesktopFileName(QStringLiteral("potential"));
   if (platform != ToolkitPlatform::offscreen) {
-    QApplication::setWindowIcon(program_icon());
+    // Made once the first window is up: reading the PNG has the toolkit
+    // look through its image plugins first, 2 ms that the window's first
+    // appearance need not wait for.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(program_icon()); });
   }
   if (platform == ToolkitPlatform::x11) {
     route_x_library_errors();
