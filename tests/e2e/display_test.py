@@ -8,18 +8,16 @@ import os
 import re
 import resource
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fake_x_server import FakeXServer, forward_first_then_stall  # noqa: E402
 from program_run import (TITLE, ProgramRun, curve_pixels, screenshot_rgb,  # noqa: E402
                          text_graphs_shown)
-from fake_x_server import FakeXServer  # noqa: E402
 from x_session import RawXClient, XSession, wait_until  # noqa: E402
 
 PROGRAM = None
@@ -53,40 +51,6 @@ def refuse_with(reason):
                            (0).to_bytes(2, "little") + (len(padded) // 4).to_bytes(2, "little") +
                            padded)
         connection.recv(4096)
-    return serve
-
-
-def forward_first_then_stall(display):
-    """A proxy in front of a real X server: the first connection (the
-    program's check) is passed through, every later one (the toolkit's own)
-    is accepted and never answered."""
-    def serve(connection, index):
-        if index > 0:
-            while connection.recv(4096):
-                pass
-            return
-        upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        upstream.connect("/tmp/.X11-unix/X" + display.lstrip(":"))
-
-        def pump(source, target):
-            try:
-                while True:
-                    data = source.recv(65536)
-                    if not data:
-                        break
-                    target.sendall(data)
-            except OSError:
-                pass
-            for s in (source, target):
-                try:
-                    s.shutdown(socket.SHUT_RDWR)
-                except OSError:
-                    pass
-        back = threading.Thread(target=pump, args=(upstream, connection), daemon=True)
-        back.start()
-        pump(connection, upstream)
-        back.join()
-        upstream.close()
     return serve
 
 
@@ -269,7 +233,8 @@ class ThreadsThatCannotStart(unittest.TestCase):
 class DisplayThatStallsAfterTheCheck(unittest.TestCase):
     def test_the_toolkits_connection_is_given_up_on(self):
         with XSession(window_manager=False) as session:
-            proxy = FakeXServer(forward_first_then_stall(session.display))
+            proxy = FakeXServer(
+                forward_first_then_stall("/tmp/.X11-unix/X" + session.display.lstrip(":")))
             self.addCleanup(proxy.close)
             run = ProgramRun(self, PROGRAM, clean_env(session.env(), DISPLAY=proxy.display))
             self.assertEqual(run.finish(timeout=10), 1, run.stderr)  # was a wait for ever

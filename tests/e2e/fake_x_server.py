@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""X servers that tests make up: a display number of their own, served by
-Python, to refuse, stall or pass on connections as a test needs."""
+"""Display servers that tests make up: an X display number or a socket of
+their own, served by Python, to refuse, stall or pass on connections as a
+test needs."""
 
 import os
 import socket
@@ -30,13 +31,12 @@ def free_display_socket():
     raise unittest.SkipTest("no free display number")
 
 
-class FakeXServer:
-    """A display on a free number, served by `serve(connection, index)` on a
-    thread per connection, index counting from 0."""
+class ServedSockets:
+    """Listening sockets served by `serve(connection, index)` on a thread per
+    connection, index counting from 0; path is unlinked at the end."""
 
-    def __init__(self, serve):
-        self.number, self.path, self.sockets = free_display_socket()
-        self.display = ":%d" % self.number
+    def __init__(self, path, sockets, serve):
+        self.path, self.sockets = path, sockets
         self.serve = serve
         self.accepted = 0
         self.connections = []
@@ -69,4 +69,60 @@ class FakeXServer:
             except OSError:
                 pass
             s.close()
-        os.unlink(self.path)
+        try:
+            os.unlink(self.path)
+        except FileNotFoundError:
+            pass  # its folder is gone already
+
+
+class FakeXServer(ServedSockets):
+    """An X display on a free number, served as ServedSockets serves."""
+
+    def __init__(self, serve):
+        number, path, sockets = free_display_socket()
+        self.display = ":%d" % number
+        super().__init__(path, sockets, serve)
+
+
+class FakeSocket(ServedSockets):
+    """A socket at `path` (a Wayland display's, say), served likewise."""
+
+    def __init__(self, path, serve):
+        listening = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listening.bind(path)
+        listening.listen(16)
+        super().__init__(path, [listening], serve)
+
+
+def forward_first_then_stall(upstream_path):
+    """A proxy in front of a real display server's socket: the first
+    connection (the program's check) is passed through, every later one
+    (the toolkit's own) is accepted and never answered."""
+    def serve(connection, index):
+        if index > 0:
+            while connection.recv(4096):
+                pass
+            return
+        upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        upstream.connect(upstream_path)
+
+        def pump(source, target):
+            try:
+                while True:
+                    data = source.recv(65536)
+                    if not data:
+                        break
+                    target.sendall(data)
+            except OSError:
+                pass
+            for s in (source, target):
+                try:
+                    s.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+        back = threading.Thread(target=pump, args=(upstream, connection), daemon=True)
+        back.start()
+        pump(connection, upstream)
+        back.join()
+        upstream.close()
+    return serve

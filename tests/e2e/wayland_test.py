@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from fake_x_server import FakeXServer  # noqa: E402
+from fake_x_server import FakeSocket, FakeXServer, forward_first_then_stall  # noqa: E402
 from program_run import (TITLE, ProgramRun, as_rgb, curve_pixels,  # noqa: E402
                          screenshot_rgb, text_graphs_shown)
 from wayland_session import SOCKET, SilentWaylandSocket, WestonSession  # noqa: E402
@@ -75,6 +75,19 @@ class NativeWindows(unittest.TestCase):
             self.assertEqual(run.finish(timeout=5), 1, run.stderr)
             one_line(self, run, 'the Wayland display "%s" went away while a window was open'
                      % SOCKET)
+
+    def test_a_compositor_that_stalls_the_toolkit_after_the_check(self):
+        with WestonSession() as weston:
+            proxy_path = os.path.join(weston.runtime_dir, "wayland-proxy")
+            proxy = FakeSocket(proxy_path, forward_first_then_stall(
+                os.path.join(weston.runtime_dir, SOCKET)))
+            self.addCleanup(proxy.close)
+            run = ProgramRun(self, PROGRAM, weston.client_env(WAYLAND_DISPLAY="wayland-proxy"))
+            self.assertEqual(run.finish(timeout=10), 1, run.stderr)  # was a wait for ever
+            self.assertGreaterEqual(proxy.accepted, 2, "the toolkit never connected")
+            one_line(self, run, 'the Wayland display "wayland-proxy" answered, but the '
+                     "toolkit's own connection did not come up within 3 seconds")
+            self.assertLess(run.elapsed, 6)
 
     def test_the_output_scale_gives_sharp_windows(self):
         # At scale 2 the window has twice the pixels, drawn at that size, as

@@ -219,7 +219,6 @@ DisplayPlan plan_displays(const DisplayEnvironment& environment) {
 DisplayProbe DisplayProbe::run(const DisplayEnvironment& environment) {
   const DisplayPlan plan = plan_displays(environment);
   DisplayProbe probe;
-  probe.notes_ = plan.notes;
   probe.requested_ = !plan.requests.empty();
   if (plan.requests.empty()) {
     probe.problem_ = "no graphical display: neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -249,6 +248,10 @@ DisplayProbe DisplayProbe::run(const DisplayEnvironment& environment) {
     }
     return probe;
   }
+  // A setting ignored matters only where a window is shown: the text
+  // graphs (QT_QPA_PLATFORM=offscreen on a headless machine, say) are what
+  // it would have asked for anyway.
+  probe.notes_ = plan.notes;
   Attempt& winner = attempts[*chosen];
   probe.kind_ = winner.request->kind;
   probe.described_ = describe(winner.request->kind, winner.request->name);

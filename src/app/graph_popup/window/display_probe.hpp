@@ -71,7 +71,7 @@ class DisplayProbe {
   const std::string& problem() const { return problem_; }
   // Whether a display was asked for at all, by name or by QT_QPA_PLATFORM.
   bool requested() const { return requested_; }
-  // Lines to write whatever the outcome: a setting ignored, a display
+  // Lines to write when a display was chosen: a setting ignored, a display
   // asked for that did not answer while another one did.
   const std::vector<std::string>& notes() const { return notes_; }
   // Xft.dpi from the chosen X display's resources.
