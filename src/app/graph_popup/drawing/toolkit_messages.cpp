@@ -215,7 +215,13 @@ void filter_message(QtMsgType type, const QMessageLogContext& context, const QSt
     return;  // always followed by the fatal error
   }
   if (const auto line = toolkit_message_line(text)) {
-    filter.say(*line);
+    // Debug and info lines come only when QT_LOGGING_RULES asks for them:
+    // all of them, then.
+    if (type == QtDebugMsg || type == QtInfoMsg) {
+      filter.write_line(*line);
+    } else {
+      filter.say(*line);
+    }
   }
 }
 

@@ -10,8 +10,10 @@ namespace potential {
 // Standard error holds only the program's own lines, each starting with
 // "potential: ". What the toolkit and the libraries under it say is turned
 // into such lines, outside text escaped (printable_text), or dropped when
-// it means nothing to the user of this program; the same line is said once,
-// and after twenty of them the rest are counted out with one line.
+// it means nothing to the user of this program. A warning is said once,
+// and after twenty of them one line says the rest are not shown; debug and
+// info lines, which come only when QT_LOGGING_RULES asks for them, are all
+// written.
 
 // The line for one of the toolkit's messages, without the "potential: "
 // prefix: its lines joined into one. None for what means nothing here (the
