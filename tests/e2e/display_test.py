@@ -16,8 +16,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fake_x_server import FakeXServer, forward_first_then_stall  # noqa: E402
-from program_run import (TITLE, ProgramRun, curve_pixels, screenshot_rgb,  # noqa: E402
-                         text_graphs_shown)
+from program_run import (TITLE, ProgramRun, close_both_windows, curve_pixels,  # noqa: E402
+                         screenshot_rgb, text_graphs_shown)
 from x_session import RawXClient, XSession, wait_until  # noqa: E402
 
 PROGRAM = None
@@ -71,11 +71,7 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
     def test_a_hostile_toolkit_setting(self):
         with XSession(window_manager=True) as session:
             run = ProgramRun(self, PROGRAM, clean_env(session.env(), QT_STYLE_OVERRIDE=HOSTILE))
-            for _ in range(2):
-                run.window(session)
-                session.run(["wmctrl", "-F", "-c", TITLE])
-                wait_until(lambda: not session.visible_windows(TITLE), 5)
-            self.assertEqual(run.finish(), 0, run.stderr)
+            self.assertEqual(close_both_windows(self, run, session), 0, run.stderr)
             self.assert_only_own_lines(run, "invalid style override '\\x1b]0;pwned\\x07")
 
     def test_a_refusal_reason_with_control_characters(self):
@@ -123,11 +119,7 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
             session.run(["xdotool", "type", "--delay", "5", os.path.join(home, "big.png")])
             session.run(["xdotool", "key", "--clearmodifiers", "Return"])
             self.assertTrue(wait_until(lambda: not session.visible_windows("Save graph"), 10))
-            for _ in range(2):
-                run.window(session)
-                session.run(["wmctrl", "-F", "-c", TITLE])
-                wait_until(lambda: not session.visible_windows(TITLE), 5)
-            self.assertEqual(run.finish(), 0, run.stderr)
+            self.assertEqual(close_both_windows(self, run, session), 0, run.stderr)
             errors = run.stderr.decode("utf-8", "replace")
             self.assertNotIn("libpng", errors)
             for line in errors.splitlines():
@@ -221,12 +213,13 @@ class ThreadsThatCannotStart(unittest.TestCase):
                 self.assertEqual(len(run.error_lines()), errors, run.stderr)
         with self.subTest(display="a working one"), XSession(window_manager=True) as session:
             run = ProgramRun(self, PROGRAM, clean_env(session.env()), preexec_fn=limit)
-            for _ in range(2):
-                window = run.window(session)
-                self.assertGreater(curve_pixels(screenshot_rgb(session, window)[2]), 300)
-                session.run(["wmctrl", "-F", "-c", TITLE])
-                wait_until(lambda: window not in session.visible_windows(TITLE), 5)
-            self.assertEqual(run.finish(), 0, run.stderr)
+
+            def shows_the_curve(window):
+                drawn = wait_until(lambda: curve_pixels(screenshot_rgb(session, window)[2]) > 300,
+                                   5)
+                self.assertTrue(drawn, "no curve in the window")
+            self.assertEqual(close_both_windows(self, run, session, shows_the_curve), 0,
+                             run.stderr)
             self.assertEqual(run.stderr, b"")
 
 
@@ -267,8 +260,8 @@ class ScreensTheToolkitCannotDrawOn(unittest.TestCase):
                     window = run.window(session)
                     # The curve's colour, within what fewer bits can show.
                     shown = wait_until(
-                        lambda: curve_pixels(screenshot_rgb(session, window)[2], 40), 5)
-                    self.assertGreater(shown, 300, "no curve in the window")
+                        lambda: curve_pixels(screenshot_rgb(session, window)[2], 40) > 300, 5)
+                    self.assertTrue(shown, "no curve in the window")
                     run.stop()
                     self.assertEqual(run.error_lines(), [])
                 else:

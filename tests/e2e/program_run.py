@@ -73,15 +73,16 @@ class ProgramRun:
     def error_lines(self):
         return self.stderr.decode("utf-8", "replace").splitlines()
 
-    def window(self, session, timeout=15, title=TITLE):
+    def window(self, session, timeout=15, title=TITLE, other_than=()):
         """The first window of the session (an XSession, or a WestonSession,
-        whose toplevels are given) that has the title."""
+        whose toplevels are given) that has the title, other than those
+        given."""
         def shown():
             if self.process.poll() is not None:
                 return "exited"
             if hasattr(session, "toplevels"):
                 return session.toplevels(title)
-            return session.visible_windows(title)
+            return [w for w in session.visible_windows(title) if w not in other_than]
         windows = wait_until(shown, timeout)
         if windows == "exited":
             self.finish()
@@ -92,3 +93,19 @@ class ProgramRun:
 
 def text_graphs_shown(test, run):
     test.assertEqual(run.stdout.decode("utf-8").count(TITLE), 2, "both graphs as text")
+
+
+def close_both_windows(test, run, session, check=None):
+    """Closes the two windows in turn with a close request, as the title
+    bar's button sends it (session has a window manager), calling
+    check(window) on each first; returns the program's status."""
+    closed = []
+    for _ in range(2):
+        window = run.window(session, other_than=closed)
+        if check is not None:
+            check(window)
+        session.run(["wmctrl", "-i", "-c", hex(window)])
+        test.assertTrue(wait_until(lambda: window not in session.visible_windows(TITLE), 5),
+                        "the window did not close")
+        closed.append(window)
+    return run.finish()
