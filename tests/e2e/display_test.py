@@ -225,17 +225,22 @@ class ThreadsThatCannotStart(unittest.TestCase):
 
 class DisplayThatStallsAfterTheCheck(unittest.TestCase):
     def test_the_toolkits_connection_is_given_up_on(self):
-        with XSession(window_manager=False) as session:
-            proxy = FakeXServer(
-                forward_first_then_stall("/tmp/.X11-unix/X" + session.display.lstrip(":")))
-            self.addCleanup(proxy.close)
-            run = ProgramRun(self, PROGRAM, clean_env(session.env(), DISPLAY=proxy.display))
-            self.assertEqual(run.finish(timeout=10), 1, run.stderr)  # was a wait for ever
-            self.assertGreaterEqual(proxy.accepted, 2, "the toolkit never connected")
-            errors = run.error_lines()
-            self.assertEqual(len(errors), 1, run.stderr)
-            self.assertIn("did not come up within 3 seconds", errors[0])
-            self.assertLess(run.elapsed, 6)
+        # Also when the parent left the watch's signal blocked, as some
+        # process supervisors do.
+        for blocked in (set(), {signal.SIGALRM}):
+            with self.subTest(blocked=blocked), XSession(window_manager=False) as session:
+                proxy = FakeXServer(
+                    forward_first_then_stall("/tmp/.X11-unix/X" + session.display.lstrip(":")))
+                self.addCleanup(proxy.close)
+                run = ProgramRun(self, PROGRAM, clean_env(session.env(), DISPLAY=proxy.display),
+                                 preexec_fn=lambda: signal.pthread_sigmask(signal.SIG_BLOCK,
+                                                                           blocked))
+                self.assertEqual(run.finish(timeout=10), 1, run.stderr)  # was a wait for ever
+                self.assertGreaterEqual(proxy.accepted, 2, "the toolkit never connected")
+                errors = run.error_lines()
+                self.assertEqual(len(errors), 1, run.stderr)
+                self.assertIn("did not come up within 3 seconds", errors[0])
+                self.assertLess(run.elapsed, 6)
 
 
 class ScreensTheToolkitCannotDrawOn(unittest.TestCase):

@@ -77,6 +77,11 @@ class StartWatchdog {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &action, &previous_);
+    // A parent may have left the signal blocked.
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarm, &previous_mask_);
     itimerval timer{};
     timer.it_value.tv_sec = start_deadline_seconds;
     setitimer(ITIMER_REAL, &timer, nullptr);
@@ -84,6 +89,7 @@ class StartWatchdog {
   ~StartWatchdog() {
     const itimerval stopped{};
     setitimer(ITIMER_REAL, &stopped, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
     sigaction(SIGALRM, &previous_, nullptr);
   }
   StartWatchdog(const StartWatchdog&) = delete;
@@ -91,11 +97,12 @@ class StartWatchdog {
 
  private:
   struct sigaction previous_ {};
+  sigset_t previous_mask_{};
 };
 
-// The icon the package installs, compiled in: the hand-drawn 48-pixel
-// image as it is, and the drawing at the other sizes a task bar or a
-// window switcher asks for.
+// The icon the package installs, compiled in: its 48-pixel image as it
+// is, and the drawing at the other sizes a task bar or a window switcher
+// asks for.
 QIcon program_icon() {
   QIcon icon(QStringLiteral(":/potential/potential-48.png"));
   QSvgRenderer drawing(QStringLiteral(":/potential/potential.svg"));
