@@ -44,7 +44,8 @@ PACKAGED = {
 
 # Libraries the program links, whose packages dpkg-shlibdeps must name.
 LINKED_PACKAGES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                   "libqt6svg6", "libqcustomplot2.1-qt6", "libxcb1", "zlib1g"]
+                   "libqt6svg6", "libqcustomplot2.1-qt6", "zlib1g", "libx11-6", "libxau6",
+                   "libwayland-client0"]
 
 
 def say(line):
@@ -99,6 +100,9 @@ class ThePackage(unittest.TestCase):
         depends = [relation.split()[0] for relation in field(self.package, "Depends").split(", ")]
         for package in LINKED_PACKAGES:
             self.assertIn(package, depends)
+        # Native Wayland windows need the toolkit's plugin; without it the
+        # windows go to XWayland.
+        self.assertEqual(field(self.package, "Recommends"), "qt6-wayland")
 
     def test_it_holds_each_file_once_owned_by_root_and_nothing_else(self):
         listing = subprocess.run(["dpkg-deb", "--contents", self.package],
