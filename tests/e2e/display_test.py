@@ -7,6 +7,7 @@ toolkit after the check, and the window's name and icon."""
 import os
 import re
 import resource
+import select
 import signal
 import subprocess
 import sys
@@ -124,6 +125,22 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
             self.assertNotIn("libpng", errors)
             for line in errors.splitlines():
                 self.assertTrue(line.startswith("potential: "), "not the program's line: %r" % line)
+
+    def test_a_line_written_while_a_window_is_open_comes_out_while_it_is_open(self):
+        # The window's own line for a screen too small for it is written
+        # while descriptor 2 is caught; it must not wait for the window to
+        # close.
+        with XSession(window_manager=False, size="200x150x24") as session:
+            run = ProgramRun(self, PROGRAM, clean_env(session.env()))
+            run.window(session)
+            said = b""
+            deadline = time.monotonic() + 3
+            while b"\n" not in said and time.monotonic() < deadline:
+                ready, _, _ = select.select([run.process.stderr], [], [], 0.1)
+                if ready:
+                    said += os.read(run.process.stderr.fileno(), 4096)
+            self.assertIsNone(run.process.poll(), "the window is still open")
+            self.assertRegex(said.decode(), r"^potential: the screen's free area of 200x150 ")
 
     def test_the_x_server_killed_while_a_window_is_open(self):
         with XSession(window_manager=False) as session:

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 #include <atomic>
 #include <cstdio>
@@ -30,6 +33,10 @@ constexpr int most_outside_lines = 20;
 
 // A capture file is emptied once this much of it has been read.
 constexpr off_t capture_reuse_size = 64 * 1024;
+
+// How often the capture file is read while the toolkit's event loop runs,
+// in milliseconds.
+constexpr int capture_read_interval = 200;
 
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -280,6 +287,15 @@ void end_run_display_lost() {
 RawErrorCapture::RawErrorCapture() {
   Filter& filter = the_filter();
   const std::lock_guard<std::mutex> lock(filter.mutex);
+  if (QCoreApplication::instance() != nullptr) {
+    reader_ = std::make_unique<QTimer>();
+    QObject::connect(reader_.get(), &QTimer::timeout, [] {
+      Filter& running = the_filter();
+      const std::lock_guard<std::mutex> held(running.mutex);
+      running.drain(false);
+    });
+    reader_->start(capture_read_interval);
+  }
   if (filter.capture_depth++ > 0) {
     return;
   }
@@ -304,6 +320,7 @@ RawErrorCapture::RawErrorCapture() {
 }
 
 RawErrorCapture::~RawErrorCapture() {
+  reader_.reset();
   Filter& filter = the_filter();
   const std::lock_guard<std::mutex> lock(filter.mutex);
   if (--filter.capture_depth > 0 || filter.capture_file < 0) {

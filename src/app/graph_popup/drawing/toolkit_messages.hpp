@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+class QTimer;
 
 namespace potential {
 
@@ -46,15 +49,21 @@ void toolkit_has_started(std::string display);
 
 // While one of these lives (the toolkit's start, each window's life),
 // descriptor 2 is a file in memory, so that what libraries write there raw
-// is read back and said through the filter instead; the program's own
-// messages go to the real standard error meanwhile. Where no such file can
-// be made, nothing is caught.
+// is read back and said through the filter instead; the filter's lines go
+// to the real standard error meanwhile. What is written there is read at
+// each of the toolkit's messages, five times a second while the toolkit's
+// event loop runs, and at the end, so that a line written to standard
+// error while a window is open still comes out while it is open. Where no
+// such file can be made, nothing is caught.
 class RawErrorCapture {
  public:
   RawErrorCapture();
   ~RawErrorCapture();
   RawErrorCapture(const RawErrorCapture&) = delete;
   RawErrorCapture& operator=(const RawErrorCapture&) = delete;
+
+ private:
+  std::unique_ptr<QTimer> reader_;
 };
 
 // The descriptor of the real standard error, for a signal handler's one
