@@ -105,11 +105,15 @@ class NativeWindows(unittest.TestCase):
         x_shots = {}
         with XSession(window_manager=False, size="1600x1200x24") as session:
             session.run(["xdotool", "mousemove", "1599", "1199"])  # off the window
+            root = session.run(["xwininfo", "-root"]).stdout.split("Window id: ")[1].split()[0]
             for scale in (2, 1):
                 env = session.env(QT_SCALE_FACTOR=str(scale))
                 env.pop("WAYLAND_DISPLAY", None)
                 x_run = ProgramRun(self, PROGRAM, env)
                 x_window = x_run.window(session)
+                # Not the active window, as in the headless compositor,
+                # which has no keyboard: the plot shows no focus frame.
+                session.run(["xdotool", "windowfocus", root])
                 x_shots[scale] = settled(lambda: screenshot_rgb(session, x_window))
                 self.assertTrue(x_shots[scale], "no curve in the X window")
                 x_run.stop()
@@ -125,8 +129,8 @@ class NativeWindows(unittest.TestCase):
         blurry = as_rgb(magnified, "ppm")
         against_sharp = mean_difference(native, sharp[2])
         against_blurry = mean_difference(native, blurry[2])
-        # Measured: the same to the last pixel as X at scale 2, and 5.9 per
-        # channel from the magnified one.
+        # Measured: the same to the last pixel as X at scale 2, and 3.6 to
+        # 5.9 per channel on average from the magnified one.
         report = ("native %.2f from X at scale 2, %.2f from X at scale 1 magnified"
                   % (against_sharp, against_blurry))
         self.assertLess(against_sharp, 0.5, report)

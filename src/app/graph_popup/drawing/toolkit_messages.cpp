@@ -100,7 +100,9 @@ struct Filter {
     if (!said_line) {
       return;
     }
-    if (started) {
+    if (trimmed(line).starts_with("potential: ")) {
+      write_line(*said_line);  // the program's own, written while caught: each one stands
+    } else if (started) {
       say(*said_line);
     } else {
       start_reasons.push_back(*said_line);
