@@ -8,8 +8,8 @@
   header itself (it is the toolkit-free face of the code behind it);
 - src/potential/ (the series) includes nothing of src/app/;
 - each graph-popup folder includes only the folders below it: plotting/
-  none of the others, drawing/ neither realisation, terminal/ nothing of
-  the window.
+  none of the others, drawing/ neither the module's loader nor a
+  realisation, module/ no realisation, terminal/ nothing of the window.
 
     scripts/check_layers.py [SRC_DIR]
 
@@ -28,7 +28,8 @@ TOOLKIT_FOLDERS = (POPUP + "drawing/", POPUP + "window/")
 # For each graph-popup folder, the sibling folders it must not include.
 ABOVE = {
     POPUP + "plotting/": ("drawing/", "terminal/", "window/"),
-    POPUP + "drawing/": ("terminal/", "window/"),
+    POPUP + "drawing/": ("module/", "terminal/", "window/"),
+    POPUP + "module/": ("terminal/", "window/"),
     POPUP + "terminal/": ("window/",),
 }
 

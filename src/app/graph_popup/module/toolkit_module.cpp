@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/graph_popup/module/toolkit_module.hpp"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/graph_popup/module/toolkit_module_build.hpp"
+#include "app/process/printable_text.hpp"
+
+namespace potential {
+
+namespace {
+
+bool exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
+std::string quoted(std::string_view path) {
+  return "\"" + printable_text(path) + "\"";
+}
+
+// dlerror's account, which names the file and the reason.
+std::string loader_error() {
+  const char* error = ::dlerror();
+  return error != nullptr ? printable_text(error) : std::string("no reason given");
+}
+
+// The folder of the running executable, from the kernel: not argv[0],
+// which the caller chooses, nor PATH.
+std::string executable_folder() {
+  char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) {
+    return std::string();
+  }
+  const std::string executable(path, static_cast<std::size_t>(length));
+  return executable.substr(0, executable.rfind('/'));
+}
+
+}  // namespace
+
+std::string_view this_build() {
+  return toolkit_module_build;
+}
+
+LoadedModule load_toolkit_module(const std::vector<std::string>& candidates,
+                                 std::string_view build) {
+  for (const std::string& path : candidates) {
+    if (!exists(path)) {
+      continue;
+    }
+    // Never closed: the toolkit does not survive being unloaded.
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+      return {nullptr,
+              "the graph module " + quoted(path) + " could not be loaded: " + loader_error()};
+    }
+    using BuildOf = const char* (*)();
+    using ModuleOf = const ToolkitModule* (*)();
+    auto* build_of = reinterpret_cast<BuildOf>(::dlsym(library, toolkit_module_build_symbol));
+    if (build_of == nullptr) {
+      return {nullptr, "the graph module " + quoted(path) + " is not one of this program's"};
+    }
+    const std::string_view module_build = build_of();
+    if (module_build != build) {
+      return {nullptr, "the graph module " + quoted(path) + " is from another build (" +
+                           printable_text(module_build) + ", not " + printable_text(build) + ")"};
+    }
+    auto* module_of = reinterpret_cast<ModuleOf>(::dlsym(library, toolkit_module_symbol));
+    const ToolkitModule* module = module_of != nullptr ? module_of() : nullptr;
+    if (module == nullptr) {
+      return {nullptr, "the graph module " + quoted(path) + " offers nothing"};
+    }
+    return {module, std::string()};
+  }
+  std::string problem = "the graph module is missing (looked for";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    problem += (i == 0 ? " " : " and ") + quoted(candidates[i]);
+  }
+  return {nullptr, problem + ")"};
+}
+
+std::vector<std::string> toolkit_module_candidates() {
+  std::vector<std::string> candidates;
+  const std::string beside = executable_folder();
+  if (!beside.empty()) {
+    candidates.push_back(beside + "/" + toolkit_module_file);
+  }
+  candidates.push_back(std::string(toolkit_module_install_folder) + "/" + toolkit_module_file);
+  return candidates;
+}
+
+const LoadedModule& toolkit_module() {
+  static const LoadedModule loaded = load_toolkit_module(toolkit_module_candidates(), this_build());
+  return loaded;
+}
+
+}  // namespace potential

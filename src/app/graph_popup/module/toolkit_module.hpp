@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/graph_popup/drawing/plot_pixels.hpp"
+#include "app/graph_popup/plotting/graph_data.hpp"
+
+namespace potential {
+
+// What the toolkit module gives the program: the graph window, and the plot
+// drawn off screen for a terminal's images. The module is a shared library
+// of its own (the toolkit, QCustomPlot and what they load), loaded only when
+// a window or an image is to be shown, so that text graphs never pay for
+// loading the toolkit.
+struct ToolkitModule {
+  void (*start_window_toolkit)();
+  int (*show_in_window)(const GraphData& graph);
+  std::optional<PlotPixels> (*draw_plot_pixels)(const GraphData& graph, int width, int height);
+};
+
+// The module's two exported symbols: the build it belongs to, asked first,
+// and then what it offers. A module of another build is refused before
+// anything else of it is touched, since its idea of these types may differ.
+inline constexpr const char* toolkit_module_build_symbol = "potential_toolkit_module_build";
+inline constexpr const char* toolkit_module_symbol = "potential_toolkit_module";
+
+// The build this program was made by: the project's version and a mark
+// drawn once per build tree.
+std::string_view this_build();
+
+// A module loaded, or why not.
+struct LoadedModule {
+  const ToolkitModule* module = nullptr;
+  std::string problem;  // when there is no module
+};
+
+// Loads the first of `candidates` that exists, and checks that it belongs
+// to `build`. A candidate that exists but cannot be used is the answer: the
+// ones after it (an installed copy, say) belong to other builds.
+LoadedModule load_toolkit_module(const std::vector<std::string>& candidates,
+                                 std::string_view build);
+
+// Where this program's module is: beside the executable (in the build
+// tree), then in the installed program's library folder, a path fixed when
+// the program was built. Never a search path from the environment.
+std::vector<std::string> toolkit_module_candidates();
+
+// This program's module, loaded on the first call and kept for the rest of
+// the run (the toolkit cannot be unloaded).
+const LoadedModule& toolkit_module();
+
+}  // namespace potential
