@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/graph_popup/drawing/plot_pixels.hpp"
+#include "app/graph_popup/module/toolkit_module.hpp"
 #include "app/graph_popup/terminal/terminal_backend.hpp"
 #include "app/graph_popup/window/display_probe.hpp"
 #include "app/graph_popup/window/graph_window.hpp"
@@ -74,13 +76,16 @@ int window_phases(Phases& phases) {
   phases.mark("grid");
 
   potential::DisplayProbe probe = potential::DisplayProbe::run(
-      potential::DisplayEnvironment::of_this_process(potential::window_toolkit_has_wayland()));
+      potential::DisplayEnvironment::of_this_process(potential::toolkit_has_wayland_plugin()));
   if (!probe.reachable()) {
     std::fprintf(stderr, "startup_phases: %s\n", probe.problem().c_str());
     return 1;
   }
   phases.mark("display_probe");
-  potential::start_window_toolkit(probe);
+  potential::start_window_toolkit({probe.kind() == potential::DisplayKind::wayland
+                                       ? potential::WindowPlatform::wayland
+                                       : potential::WindowPlatform::x11,
+                                   probe.described(), probe.xft_dpi()});
   probe.close();
   phases.mark("toolkit_start");
 
@@ -108,8 +113,8 @@ int text_phases(Phases& phases) {
   std::array<double, 100> x;
   std::array<double, 100> V;
   profile_along_x(grid, x, V);
-  potential::show_in_terminal({"V tegen x", x, V}, false);
-  potential::show_in_terminal({"V tegen x", x, V}, true);
+  potential::show_in_terminal({{"V tegen x", x, V}, false, potential::draw_plot_pixels});
+  potential::show_in_terminal({{"V tegen x", x, V}, true, potential::draw_plot_pixels});
   phases.mark("text_graphs");
   return 0;
 }

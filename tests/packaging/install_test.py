@@ -21,6 +21,7 @@ BUILD_DIR = None
 # What an install puts under its prefix, with the mode of each file.
 INSTALLED = {
     "bin/potential": 0o755,
+    "lib/potential/libpotential-toolkit.so": 0o644,
     "share/man/man1/potential.1.gz": 0o644,
     "share/doc/potential/changelog.gz": 0o644,
     "share/doc/potential/copyright": 0o644,

@@ -2,10 +2,11 @@
 #include "app/graph_popup/xy_graph_popup.hpp"
 
 #include <cstdio>
+#include <string>
 
+#include "app/graph_popup/module/toolkit_module.hpp"
 #include "app/graph_popup/terminal/terminal_backend.hpp"
 #include "app/graph_popup/window/display_probe.hpp"
-#include "app/graph_popup/window/window_backend.hpp"
 
 namespace potential {
 
@@ -13,13 +14,36 @@ namespace {
 
 enum class GraphBackend { window, terminal };
 
+void say_drawing_as_text(const std::string& why) {
+  std::fprintf(stderr, "potential: %s; drawing the graphs as text\n", why.c_str());
+}
+
+// The toolkit module, for a window or an image; said once when it cannot be
+// loaded, and the graphs are text then.
+const ToolkitModule* module_or_say_why() {
+  static const ToolkitModule* const module = [] {
+    const LoadedModule& loaded = toolkit_module();
+    if (loaded.module == nullptr) {
+      say_drawing_as_text(loaded.problem);
+    }
+    return loaded.module;
+  }();
+  return module;
+}
+
+WindowDisplay window_display(const DisplayProbe& probe) {
+  return {probe.kind() == DisplayKind::wayland ? WindowPlatform::wayland : WindowPlatform::x11,
+          probe.described(), probe.xft_dpi()};
+}
+
 // Where the graphs go is decided once, at the first popup, before the
-// toolkit starts (Qt would abort the process without a display): a window
-// when a Wayland or X display can be reached, the terminal otherwise.
+// toolkit is loaded (it would abort the process without a display): a
+// window when a Wayland or X display can be reached and the toolkit module
+// loads, the terminal otherwise.
 GraphBackend backend() {
   static const GraphBackend chosen = [] {
     DisplayProbe probe =
-        DisplayProbe::run(DisplayEnvironment::of_this_process(window_toolkit_has_wayland()));
+        DisplayProbe::run(DisplayEnvironment::of_this_process(toolkit_has_wayland_plugin()));
     for (const std::string& note : probe.notes()) {
       std::fprintf(stderr, "potential: %s\n", note.c_str());
     }
@@ -27,16 +51,28 @@ GraphBackend backend() {
       // Said only when a display was asked for; without one, text is the
       // expected output.
       if (probe.requested()) {
-        std::fprintf(stderr, "potential: %s; drawing the graphs as text\n",
-                     probe.problem().c_str());
+        say_drawing_as_text(probe.problem());
       }
       return GraphBackend::terminal;
     }
-    start_window_toolkit(probe);
+    const ToolkitModule* module = module_or_say_why();
+    if (module == nullptr) {
+      return GraphBackend::terminal;
+    }
+    module->start_window_toolkit(window_display(probe));
     probe.close();
     return GraphBackend::window;
   }();
   return chosen;
+}
+
+// A terminal's images, drawn by the module, which is loaded for the first.
+std::optional<PlotPixels> draw_with_module(const GraphData& graph, int width, int height) {
+  const ToolkitModule* module = module_or_say_why();
+  if (module == nullptr) {
+    return std::nullopt;
+  }
+  return module->draw_plot_pixels(graph, width, height);
 }
 
 // Set by XYGraphPopupLastFollows: the next graph is the program's last.
@@ -65,9 +101,9 @@ int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
                         {static_cast<const double*>(y_values), count}};
 
   if (backend() == GraphBackend::window) {
-    return show_in_window(graph);
+    return module_or_say_why()->show_in_window(graph);
   }
-  return show_in_terminal(graph, last_graph_next);
+  return show_in_terminal({graph, last_graph_next, draw_with_module});
 }
 
 }  // namespace potential

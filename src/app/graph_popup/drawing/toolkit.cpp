@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
-#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
@@ -175,26 +174,6 @@ QApplication* start(ToolkitPlatform platform, const ToolkitDisplay& display) {
 QApplication& toolkit(ToolkitPlatform platform, const ToolkitDisplay& display) {
   static QApplication* const application = start(platform, display);
   return *application;
-}
-
-bool toolkit_has_wayland_plugin() {
-  QStringList folders;
-  if (const char* platforms = std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH")) {
-    folders << QString::fromLocal8Bit(platforms);
-  }
-  if (const char* plugins = std::getenv("QT_PLUGIN_PATH")) {
-    for (const QString& folder : QString::fromLocal8Bit(plugins).split(QDir::listSeparator())) {
-      folders << folder + QStringLiteral("/platforms");
-    }
-  }
-  folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
-  for (const QString& folder : folders) {
-    if (!folder.isEmpty() &&
-        QFileInfo::exists(folder + QStringLiteral("/libqwayland-generic.so"))) {
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace potential

@@ -29,8 +29,4 @@ struct ToolkitDisplay {
 // down during static destruction is not safe.
 QApplication& toolkit(ToolkitPlatform platform, const ToolkitDisplay& display = {});
 
-// Whether the toolkit's Wayland platform plugin is installed, looked for
-// where the toolkit looks, without starting it.
-bool toolkit_has_wayland_plugin();
-
 }  // namespace potential

@@ -4,8 +4,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 
 #include "app/graph_popup/module/toolkit_module_build.hpp"
 #include "app/process/printable_text.hpp"
@@ -88,9 +87,32 @@ std::vector<std::string> toolkit_module_candidates() {
   const std::string beside = executable_folder();
   if (!beside.empty()) {
     candidates.push_back(beside + "/" + toolkit_module_file);
+    candidates.push_back(beside + "/" + toolkit_module_from_program + "/" + toolkit_module_file);
   }
   candidates.push_back(std::string(toolkit_module_install_folder) + "/" + toolkit_module_file);
   return candidates;
+}
+
+bool toolkit_has_wayland_plugin() {
+  std::vector<std::string> folders;
+  if (const char* platforms = std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH")) {
+    folders.emplace_back(platforms);
+  }
+  if (const char* plugins = std::getenv("QT_PLUGIN_PATH")) {
+    std::string_view list = plugins;
+    while (!list.empty()) {
+      const std::size_t colon = list.find(':');
+      folders.push_back(std::string(list.substr(0, colon)) + "/platforms");
+      list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+    }
+  }
+  folders.push_back(std::string(toolkit_plugin_folder) + "/platforms");
+  for (const std::string& folder : folders) {
+    if (!folder.empty() && exists(folder + "/libqwayland-generic.so")) {
+      return true;
+    }
+  }
+  return false;
 }
 
 const LoadedModule& toolkit_module() {

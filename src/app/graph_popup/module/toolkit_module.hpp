@@ -11,14 +11,26 @@
 
 namespace potential {
 
+// The display the windows go to, as the display probe found it.
+enum class WindowPlatform { x11, wayland };
+
+struct WindowDisplay {
+  WindowPlatform platform;
+  std::string described;               // "the X display \":0\"", for messages
+  std::optional<std::string> xft_dpi;  // from the X resources
+};
+
 // What the toolkit module gives the program: the graph window, and the plot
 // drawn off screen for a terminal's images. The module is a shared library
 // of its own (the toolkit, QCustomPlot and what they load), loaded only when
 // a window or an image is to be shown, so that text graphs never pay for
 // loading the toolkit.
 struct ToolkitModule {
-  void (*start_window_toolkit)();
+  // Starts the toolkit, once, on the display given.
+  void (*start_window_toolkit)(const WindowDisplay& display);
+  // Shows the graph in a window and returns once it is closed.
   int (*show_in_window)(const GraphData& graph);
+  // The graph drawn off screen, as the window draws it.
   std::optional<PlotPixels> (*draw_plot_pixels)(const GraphData& graph, int width, int height);
 };
 
@@ -45,12 +57,19 @@ LoadedModule load_toolkit_module(const std::vector<std::string>& candidates,
                                  std::string_view build);
 
 // Where this program's module is: beside the executable (in the build
-// tree), then in the installed program's library folder, a path fixed when
+// tree), then in the library folder of an install the executable is part
+// of, wherever that install was put (../lib/potential from its bin/), then
+// in the library folder it was built to be installed in, a path fixed when
 // the program was built. Never a search path from the environment.
 std::vector<std::string> toolkit_module_candidates();
 
 // This program's module, loaded on the first call and kept for the rest of
 // the run (the toolkit cannot be unloaded).
 const LoadedModule& toolkit_module();
+
+// Whether the toolkit the module is built on has its Wayland platform
+// plugin, looked for where the toolkit looks (QT_QPA_PLATFORM_PLUGIN_PATH,
+// QT_PLUGIN_PATH, then its own folder), without loading either.
+bool toolkit_has_wayland_plugin();
 
 }  // namespace potential

@@ -205,17 +205,17 @@ enum class PageStart { first, again };
 // The graph as an image at the top left of the screen, and the prompt on
 // the line below its last row; nothing written where the terminal shows
 // no images or the image cannot be made.
-std::optional<HeldWrite> show_image(const GraphData& graph, TerminalHold& hold, TerminalSize size,
-                                    const TerminalAbilities& abilities, PageStart start,
-                                    std::string_view prompt) {
+std::optional<HeldWrite> show_image(const TerminalGraph& shown, TerminalHold& hold,
+                                    TerminalSize size, const TerminalAbilities& abilities,
+                                    PageStart start, std::string_view prompt) {
   const std::optional<ImageLayout> layout = image_layout(size, abilities);
-  if (!layout) {
+  if (!layout || shown.paint == nullptr) {
     return std::nullopt;
   }
   std::optional<PlotPixels> pixels;
   {
     const TerminalHold::SignalsWait drawing;
-    pixels = draw_plot_pixels(graph, layout->width, layout->height);
+    pixels = shown.paint(shown.graph, layout->width, layout->height);
   }
   if (!pixels) {
     return std::nullopt;
@@ -272,14 +272,14 @@ HeldWrite show_text(const GraphData& graph, TerminalHold& hold, TerminalSize siz
 // the terminal shows them, and the prompt; drawn again at the new size when
 // the terminal is resized, and again after the program was stopped and
 // continued (the shell has had the screen meanwhile).
-int show_interactively(const GraphData& graph, bool last_graph) {
+int show_interactively(const TerminalGraph& shown) {
   const TerminalKind kind = kind_from_environment();
   TerminalHold hold(STDIN_FILENO, STDOUT_FILENO);
   if (hold.holds()) {
     hold.set_modes(quiet_modes(hold.modes_before()));
   }
   ResizeWatch watch;
-  const std::string_view prompt = last_graph ? last_prompt : next_prompt;
+  const std::string_view prompt = shown.last ? last_prompt : next_prompt;
   int status = graph_popup_shown;
   PageStart start = PageStart::first;
   bool resized = false;
@@ -290,10 +290,10 @@ int show_interactively(const GraphData& graph, bool last_graph) {
     std::optional<HeldWrite> written;
     if (kind == TerminalKind::askable && !too_small(size)) {
       written =
-          show_image(graph, hold, size, terminal_abilities(hold, size, resized), start, prompt);
+          show_image(shown, hold, size, terminal_abilities(hold, size, resized), start, prompt);
     }
     if (!written) {
-      written = show_text(graph, hold, size, kind, start, prompt);
+      written = show_text(shown.graph, hold, size, kind, start, prompt);
     }
     if (*written == HeldWrite::failed) {
       status = graph_popup_output_failed;
@@ -321,12 +321,12 @@ int show_interactively(const GraphData& graph, bool last_graph) {
 
 }  // namespace
 
-int show_in_terminal(const GraphData& graph, bool last_graph) {
+int show_in_terminal(const TerminalGraph& shown) {
   if (::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) {
-    return show_interactively(graph, last_graph);
+    return show_interactively(shown);
   }
   // A file, a pipe, or a terminal nobody can answer from: text, at once.
-  if (!write_all(STDOUT_FILENO, text_page(graph, output_size(), false))) {
+  if (!write_all(STDOUT_FILENO, text_page(shown.graph, output_size(), false))) {
     return graph_popup_output_failed;
   }
   return graph_popup_shown;

@@ -6,7 +6,7 @@
 #ifdef FAKE_MODULE_BUILD
 namespace {
 
-void start() {}
+void start(const potential::WindowDisplay&) {}
 
 int show(const potential::GraphData& graph) {
   return static_cast<int>(graph.x.size());

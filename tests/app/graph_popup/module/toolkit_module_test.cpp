@@ -57,17 +57,21 @@ TEST(ToolkitModule, LoadsThisBuildsModuleAndRefusesEveryOther) {
   }
 }
 
-// Beside the executable first (the build tree), then the installed one:
-// absolute paths, neither from the environment.
+// Beside the executable first (the build tree), then where an install the
+// executable is part of keeps it, then the installed one: absolute paths,
+// none from the environment.
 TEST(ToolkitModule, LooksBesideTheProgramThenInTheInstalledFolder) {
   const std::vector<std::string> candidates = toolkit_module_candidates();
-  ASSERT_EQ(candidates.size(), 2u);
+  ASSERT_EQ(candidates.size(), 3u);
   char self[4096] = {};
   ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
   const std::string folder = std::string(self).substr(0, std::string(self).rfind('/'));
   EXPECT_EQ(candidates[0], folder + "/libpotential-toolkit.so");
-  EXPECT_EQ(candidates[1].front(), '/');
-  EXPECT_NE(candidates[1].find("/potential/libpotential-toolkit.so"), std::string::npos);
+  EXPECT_EQ(candidates[1].rfind(folder + "/../", 0), 0u) << candidates[1];
+  for (const std::string& candidate : candidates) {
+    EXPECT_EQ(candidate.front(), '/');
+  }
+  EXPECT_NE(candidates[2].find("/potential/libpotential-toolkit.so"), std::string::npos);
   EXPECT_FALSE(this_build().empty());
 }
 
