@@ -31,6 +31,16 @@ const ToolkitModule* module_or_say_why() {
   return module;
 }
 
+// The environment's displays; the toolkit's Wayland plugin is looked for
+// only where Wayland may be asked for.
+DisplayEnvironment display_environment() {
+  DisplayEnvironment environment = DisplayEnvironment::of_this_process(false);
+  if (environment.wayland_display || environment.platform) {
+    environment.wayland_plugin = toolkit_has_wayland_plugin();
+  }
+  return environment;
+}
+
 WindowDisplay window_display(const DisplayProbe& probe) {
   return {probe.kind() == DisplayKind::wayland ? WindowPlatform::wayland : WindowPlatform::x11,
           probe.described(), probe.xft_dpi()};
@@ -42,8 +52,7 @@ WindowDisplay window_display(const DisplayProbe& probe) {
 // loads, the terminal otherwise.
 GraphBackend backend() {
   static const GraphBackend chosen = [] {
-    DisplayProbe probe =
-        DisplayProbe::run(DisplayEnvironment::of_this_process(toolkit_has_wayland_plugin()));
+    DisplayProbe probe = DisplayProbe::run(display_environment());
     for (const std::string& note : probe.notes()) {
       std::fprintf(stderr, "potential: %s\n", note.c_str());
     }

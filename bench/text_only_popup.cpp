@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program as it would be with no toolkit code at all: the same main,
+// grid and text graphs, with a graph popup that only ever draws text. It is
+// what the text path's start-up is measured against.
+#include "app/graph_popup/terminal/terminal_backend.hpp"
+#include "app/graph_popup/xy_graph_popup.hpp"
+
+namespace potential {
+
+namespace {
+
+bool last_graph_next = false;
+
+}  // namespace
+
+void XYGraphPopupLastFollows() {
+  last_graph_next = true;
+}
+
+int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
+                 int number_of_points, int x_data_type, int y_data_type) {
+  if (title == nullptr || x_values == nullptr || y_values == nullptr || number_of_points < 1 ||
+      x_data_type != graph_data_double || y_data_type != graph_data_double) {
+    return graph_popup_null_argument;
+  }
+  const std::size_t count = static_cast<std::size_t>(number_of_points);
+  return show_in_terminal({{title,
+                            {static_cast<const double*>(x_values), count},
+                            {static_cast<const double*>(y_values), count}},
+                           last_graph_next});
+}
+
+}  // namespace potential
