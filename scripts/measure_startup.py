@@ -6,14 +6,16 @@ the same kind of empty plot dialog (bench/startup_baseline.cpp), and, when
 matplotlib is installed, for the same graph drawn by matplotlib
 (bench/matplotlib_equivalent.py).
 
-    scripts/measure_startup.py [--runs N] [--build DIR]
+    scripts/measure_startup.py [--runs N] [--build DIR] [--against PROGRAM]
 
 Runs them in turn in a private Xvfb without a window manager and prints the
 median and minimum of each. Then it times the program's steps one by one
 (bench/startup_phases.cpp), with a window and as text without a display,
 and prints the median of each step. Exits with status 1 when the program's
 median is more than 1.5 times the baseline's, or matplotlib's less than 8
-times the program's."""
+times the program's. With --against, another build of the program (an
+older one, say) is timed in the same rounds, and the run also fails when
+the program's median is more than 1.05 times that build's."""
 
 import argparse
 import collections
@@ -29,6 +31,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from x_session import XSession  # noqa: E402
 
 LIMIT = 1.5
+AGAINST_LIMIT = 1.05
 MATPLOTLIB_AT_LEAST = 8.0
 TITLE = "V tegen x"
 PHASE = re.compile(r"^(\w+) ([0-9.]+)$")
@@ -72,11 +75,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--runs", type=int, default=31)
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "default"))
+    parser.add_argument("--against", help="another build of the program, timed beside it")
     args = parser.parse_args()
     binaries = os.path.join(args.build, "bin")
     timer = os.path.join(binaries, "window_map_timer")
     programs = {"potential": [os.path.join(binaries, "potential")],
                 "baseline": [os.path.join(binaries, "startup_baseline")]}
+    if args.against:
+        programs["against"] = [os.path.abspath(args.against)]
     if importlib.util.find_spec("matplotlib") is not None:
         programs["matplotlib"] = ["/usr/bin/python3",
                                   os.path.join(ROOT, "bench", "matplotlib_equivalent.py")]
@@ -95,6 +101,11 @@ def main():
     ratio = median["potential"] / median["baseline"]
     print("ratio of medians %.2f (limit %.1f)" % (ratio, LIMIT))
     ok = ratio <= LIMIT
+    if "against" in median:
+        against = median["potential"] / median["against"]
+        print("against %s: ratio of medians %.2f (limit %.2f)"
+              % (args.against, against, AGAINST_LIMIT))
+        ok = ok and against <= AGAINST_LIMIT
     if "matplotlib" in median:
         slower = median["matplotlib"] / median["potential"]
         print("matplotlib is %.1f times slower (at least %.0f wanted)"
