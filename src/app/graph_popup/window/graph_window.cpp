@@ -8,64 +8,20 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPushButton>
-#include <QScreen>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cstdio>
 
 #include "app/graph_popup/drawing/profile_plot.hpp"
 #include "app/graph_popup/window/box_zoom.hpp"
+#include "app/graph_popup/window/focus.hpp"
 #include "app/graph_popup/window/marks.hpp"
 #include "app/graph_popup/window/navigation.hpp"
 #include "app/graph_popup/window/readout.hpp"
+#include "app/graph_popup/window/screen_fit.hpp"
 #include "app/graph_popup/window/status_lines.hpp"
 #include "app/graph_popup/window/window_look.hpp"
 
 namespace potential {
-
-namespace {
-
-// The plot in a frame that shows whether it has the keyboard's focus: a
-// line in the highlight colour around the plot, outside it, so that no
-// image of the plot carries the line.
-class PlotFocusFrame : public QWidget {
- public:
-  PlotFocusFrame(QWidget& plot, QWidget* parent) : QWidget(parent), plot_(plot) {
-    auto* layout = new QVBoxLayout(this);
-    const int margin = window_look::plot_focus_frame;
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->addWidget(&plot);
-    plot.installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-      update();
-    }
-    return false;
-  }
-  void paintEvent(QPaintEvent*) override {
-    if (!plot_.hasFocus()) {
-      return;
-    }
-    QPainter painter(this);
-    const double width = window_look::plot_focus_frame;
-    QPen pen(palette().color(QPalette::Highlight), width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.drawRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
-  }
-
- private:
-  QWidget& plot_;
-};
-
-}  // namespace
 
 GraphWindow::GraphWindow(const GraphData& graph, WindowRun& run, QWidget* parent)
     : QDialog(parent),
@@ -76,7 +32,8 @@ GraphWindow::GraphWindow(const GraphData& graph, WindowRun& run, QWidget* parent
       navigation_(std::make_unique<Navigation>(*profile_)),
       readout_(std::make_unique<Readout>(*profile_)),
       marks_(std::make_unique<Marks>(*profile_)),
-      export_(std::make_unique<GraphExport>(*this, *profile_, readout_->marker(), title_, run)) {
+      export_(std::make_unique<GraphExport>(*this, *profile_, readout_->marker(), title_, run)),
+      screen_fit_(std::make_unique<ScreenFit>(*this, window_look::minimum_size)) {
   // The log axes' labels are QCustomPlot's own, written in the plot's
   // locale: the C locale's, as every other number in the program.
   plot_->setLocale(QLocale::c());
@@ -94,7 +51,7 @@ GraphWindow::GraphWindow(const GraphData& graph, WindowRun& run, QWidget* parent
   commands_ = commandTable();
   buildControls(*toolbar, *buttons);
   layOut(toolbar, buttons);
-  orderFocus(*toolbar);
+  order_focus(*toolbar, *plot_, buttons_);
   connectParts();
   readout_->refresh();
   refreshToolStates();
@@ -104,47 +61,16 @@ GraphWindow::GraphWindow(const GraphData& graph, WindowRun& run, QWidget* parent
 GraphWindow::~GraphWindow() = default;
 
 // An action for every command, with its keys and tooltip; a button for
-// those that have one.
+// those that have one. Every command begins and ends here.
 void GraphWindow::buildControls(QToolBar& toolbar, QDialogButtonBox& buttons) {
-  toolbar.setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const Command& command : commands_) {
-    auto* action = new QAction(command.text, this);
-    action->setShortcuts(command.keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    action->setToolTip(tooltip_of(command));
-    action->setCheckable(static_cast<bool>(command.is_on));
-    addAction(action);
-    actions_.push_back(action);
-    connect(action, &QAction::triggered, this, [this, &command] {
-      beginAction();
-      command.action();
-      refreshToolStates();
-    });
-    switch (command.place) {
-      case CommandPlace::toolbar_group:
-        toolbar.addSeparator();
-        [[fallthrough]];
-      case CommandPlace::toolbar:
-        toolbar.addAction(action);
-        break;
-      case CommandPlace::button:
-      case CommandPlace::closing_button: {
-        QPushButton* button = buttons.addButton(command.text, command.place == CommandPlace::button
-                                                                  ? QDialogButtonBox::ActionRole
-                                                                  : QDialogButtonBox::RejectRole);
-        // No default button: Return and Space press the focused button, and
-        // the window closes only by Esc, Close or the window manager.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        button->setToolTip(action->toolTip());
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-        buttons_.push_back(button);
-        break;
-      }
-      case CommandPlace::keys_only:
-        break;
-    }
-  }
+  CommandControls made =
+      make_command_controls(*this, commands_, toolbar, buttons, [this](const Command& command) {
+        beginAction();
+        command.action();
+        refreshToolStates();
+      });
+  actions_ = std::move(made.actions);
+  buttons_ = std::move(made.buttons);
 }
 
 void GraphWindow::layOut(QToolBar* toolbar, QDialogButtonBox* buttons) {
@@ -167,31 +93,6 @@ void GraphWindow::layOut(QToolBar* toolbar, QDialogButtonBox* buttons) {
   layout->addWidget(buttons);
 }
 
-// Tab and Shift+Tab reach every toolbar button, the plot and the buttons
-// under it, in the order they stand; a click on a button takes the focus
-// too, so that Space then presses the button clicked last.
-void GraphWindow::orderFocus(QToolBar& toolbar) {
-  std::vector<QWidget*> order;
-  for (QAction* action : toolbar.actions()) {
-    if (auto* button = qobject_cast<QToolButton*>(toolbar.widgetForAction(action))) {
-      order.push_back(button);
-    }
-  }
-  // The button that opens the menu of what a narrow window's toolbar
-  // cannot show.
-  if (auto* more = toolbar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
-    order.push_back(more);
-  }
-  order.push_back(plot_);
-  order.insert(order.end(), buttons_.begin(), buttons_.end());
-  for (QWidget* widget : order) {
-    widget->setFocusPolicy(Qt::StrongFocus);
-  }
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    setTabOrder(order[i - 1], order[i]);
-  }
-}
-
 // Each part's change, connected to its refresh.
 void GraphWindow::connectParts() {
   connect(navigation_.get(), &Navigation::viewChanged, this, [this] {
@@ -209,6 +110,10 @@ void GraphWindow::connectParts() {
   connect(marks_.get(), &Marks::changed, this, &GraphWindow::refreshMessageLine);
   connect(box_zoom_.get(), &BoxZoom::chosen, navigation_.get(), &Navigation::zoomToBox);
   connect(box_zoom_.get(), &BoxZoom::armedChanged, this, &GraphWindow::refreshToolStates);
+  connect(screen_fit_.get(), &ScreenFit::tooSmall, this, [this] {
+    showResult({false, tr("The screen is too small for this window: some controls are cut off. "
+                          "Esc closes it.")});
+  });
   connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] {
     beginAction();
     navigation_->fitToData();
@@ -344,70 +249,11 @@ void GraphWindow::pinMark() {
   marks_->toggle(readout_->sample());
 }
 
-void GraphWindow::setVisible(bool visible) {
-  if (visible && !isVisible()) {
-    fit_pending_ = true;
-    fitToScreen();
-  }
-  QDialog::setVisible(visible);
-}
-
-// Once the window manager has framed the window, its frame is known: the
-// window is fitted again, frame and all.
-void GraphWindow::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  if (fit_pending_ && frameGeometry() != geometry()) {
-    fit_pending_ = false;
-    fitToScreen();
-  }
-}
-
-// The window within the screen's free area (less its frame), smaller than
-// it was made if need be, and moved onto that area where it stands off it.
-// Where the area is smaller than the controls need, the window still fits
-// it, and one line says so.
-void GraphWindow::fitToScreen() {
-  const QScreen* on = screen();
-  if (on == nullptr) {
-    return;
-  }
-  const QRect room = on->availableGeometry();
-  const QRect framed = frameGeometry();
-  const QSize frame = framed.size() - size();
-  const QSize space = (room.size() - frame).expandedTo(QSize(1, 1));
-  setMinimumSize(window_look::minimum_size.boundedTo(space));
-  if (width() > space.width() || height() > space.height()) {
-    resize(size().boundedTo(space));
-  }
-  if (framed != geometry()) {
-    const QRect now = frameGeometry();
-    const int x =
-        std::clamp(now.x(), room.left(), std::max(room.left(), room.right() + 1 - now.width()));
-    const int y =
-        std::clamp(now.y(), room.top(), std::max(room.top(), room.bottom() + 1 - now.height()));
-    if (x != now.x() || y != now.y()) {
-      move(x, y);
-    }
-  }
-  const QSize needed = layout()->totalMinimumSize();
-  if (!said_screen_too_small_ &&
-      (needed.width() > space.width() || needed.height() > space.height())) {
-    said_screen_too_small_ = true;
-    std::fprintf(stderr,
-                 "potential: the screen's free area of %dx%d is smaller than the graph window "
-                 "needs (%dx%d): some of its controls are cut off; Esc closes it\n",
-                 room.width(), room.height(), needed.width() + frame.width(),
-                 needed.height() + frame.height());
-    showResult({false, tr("The screen is too small for this window: some controls are cut off. "
-                          "Esc closes it.")});
-  }
-}
-
 bool GraphWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == plot_ &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)) {
     beginAction();
-    fit_pending_ = false;  // the person has the window now
+    screen_fit_->release();  // the person has the window now
   }
   return QDialog::eventFilter(watched, event);
 }

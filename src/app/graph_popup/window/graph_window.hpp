@@ -27,6 +27,7 @@ class Navigation;
 class ProfilePlot;
 class Readout;
 class ReadoutLine;
+class ScreenFit;
 
 // The graph popup's window: a modal dialog that plots the points joined in
 // array order, with the tools of a plot window. It lays out the plot, a
@@ -71,19 +72,14 @@ class GraphWindow : public QDialog {
   // could not.
   bool save(const QString& path);
 
-  // Shown no larger than the screen's free area.
-  void setVisible(bool visible) override;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
 
  private:
   std::vector<Command> commandTable();
   void buildControls(QToolBar& toolbar, QDialogButtonBox& buttons);
   void layOut(QToolBar* toolbar, QDialogButtonBox* buttons);
-  void orderFocus(QToolBar& toolbar);
   void connectParts();
   void beginAction();
   void showResult(const ExportResult& result);
@@ -96,7 +92,6 @@ class GraphWindow : public QDialog {
   void closeUnlessBusy();
   void showHelp();
   void pinMark();
-  void fitToScreen();
 
   QString title_;
   QCustomPlot* plot_;
@@ -108,6 +103,7 @@ class GraphWindow : public QDialog {
   std::unique_ptr<Readout> readout_;
   std::unique_ptr<Marks> marks_;
   std::unique_ptr<GraphExport> export_;
+  std::unique_ptr<ScreenFit> screen_fit_;
   std::vector<Command> commands_;
   std::vector<QAction*> actions_;  // one for each command, in the table's order
   std::vector<QWidget*> buttons_;  // under the plot, from left to right
@@ -117,10 +113,6 @@ class GraphWindow : public QDialog {
   QWidget* plot_frame_ = nullptr;
   ReadoutLine* readout_line_ = nullptr;
   ElidedLine* message_line_ = nullptr;
-  // Set while the window manager has yet to frame the window just shown:
-  // its frame is then known, and the window is fitted to the screen again.
-  bool fit_pending_ = false;
-  bool said_screen_too_small_ = false;
 };
 
 }  // namespace potential

@@ -6,6 +6,12 @@
 #include <QString>
 #include <functional>
 #include <span>
+#include <vector>
+
+class QAction;
+class QDialogButtonBox;
+class QToolBar;
+class QWidget;
 
 namespace potential {
 
@@ -44,6 +50,19 @@ QString key_names(const Command& command);
 // "The view before (Backspace, Alt+Left)", with the mouse's way after the
 // keys where there is one.
 QString tooltip_of(const Command& command);
+
+// What a command table becomes in a window: an action for each command, in
+// the table's order, with its keys, tooltip and check state, added to the
+// window; a toolbar button or a button under the plot for those that have
+// one (no default button: Return and Space press the focused one). Each
+// action calls `run` with its command when triggered.
+struct CommandControls {
+  std::vector<QAction*> actions;
+  std::vector<QWidget*> buttons;  // under the plot, from left to right
+};
+CommandControls make_command_controls(QWidget& window, const std::vector<Command>& commands,
+                                      QToolBar& toolbar, QDialogButtonBox& buttons,
+                                      const std::function<void(const Command&)>& run);
 
 // One line per gesture, then one per command: "Back: Backspace, Alt+Left".
 QString help_text(std::span<const Gesture> gestures, std::span<const Command> commands);
