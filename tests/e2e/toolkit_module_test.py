@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from program_run import ProgramRun, text_graphs_shown  # noqa: E402
 from terminal_pty import XTERM, FakeTerminal, headless_env, sixel_images  # noqa: E402
 from wayland_session import WestonSession  # noqa: E402
-from x_session import XSession, wait_until  # noqa: E402
+from x_session import XSession  # noqa: E402
 
 PROGRAM = None
 OTHER_BUILDS_MODULE = None
