@@ -5,7 +5,7 @@ is missing, cannot be loaded or belongs to another build, says so in one
 line and draws the graphs as text, status 0. The display probes' own
 libraries (libXau, libwayland-client) are loaded the same way, only when a
 display of their kind is asked, and one that cannot be loaded is said in
-the probe's line.
+the probe's line; zlib, for kitty's images, only for an image.
 
 Usage: toolkit_module_test.py PROGRAM OTHER_BUILDS_MODULE"""
 
@@ -27,8 +27,8 @@ PROGRAM = None
 OTHER_BUILDS_MODULE = None
 MODULE = "libpotential-toolkit.so"
 TOOLKIT_LIBRARIES = re.compile(r"libQt|libqcustomplot|libsixel", re.I)
-# Loaded by soname, only to ask a display.
-DISPLAY_LIBRARIES = ("libXau.so.6", "libwayland-client.so.0")
+# Loaded by soname, only to ask a display or to make an image.
+DISPLAY_LIBRARIES = ("libXau.so.6", "libwayland-client.so.0", "libz.so.1")
 
 
 def linked_libraries(path):

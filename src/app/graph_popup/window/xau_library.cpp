@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/window/xau_library.hpp"
 
-#include "app/graph_popup/window/system_library.hpp"
+#include "app/process/system_library.hpp"
 
 namespace potential {
 
