@@ -2,6 +2,7 @@
 #include "app/profiles.hpp"
 
 #include <array>
+#include <string>
 
 #include "app/graph_popup_contract.hpp"
 
@@ -33,19 +34,18 @@ int show(GraphPopup popup, const Profile& xplot, const Profile& Vplot) {
   return popup("V tegen x", xplot.data(), Vplot.data(), 100, graph_data_double, graph_data_double);
 }
 
-bool report(int status, int which, std::ostream& errors) {
+bool report(int status, int which, ErrorLine errors) {
   if (status == graph_popup_shown) {
     return true;
   }
-  errors << "potential: graph " << which
-         << " of 2 (\"V tegen x\") was not shown: " << describe_graph_popup_status(status)
-         << " (status " << status << ")\n";
+  errors("potential: graph " + std::to_string(which) + " of 2 (\"V tegen x\") was not shown: " +
+         describe_graph_popup_status(status) + " (status " + std::to_string(status) + ")\n");
   return false;
 }
 
 }  // namespace
 
-int show_profiles(const Grid& grid, GraphPopup popup, std::ostream& errors,
+int show_profiles(const Grid& grid, GraphPopup popup, ErrorLine errors,
                   LastGraphNotice last_follows) {
   Profile xplot;
   Profile Vplot;

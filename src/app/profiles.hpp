@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <ostream>
+#include <string_view>
 
 #include "app/graph_popup_contract.hpp"
 #include "app/grid.hpp"
@@ -14,7 +14,12 @@ namespace potential {
 // line on `errors`. `last_follows`, where given, is called just before the
 // second, the last. Returns the exit status: 0 when both were shown, 1
 // otherwise.
-int show_profiles(const Grid& grid, GraphPopup popup, std::ostream& errors,
+//
+// The lines go to a plain function rather than a stream: the program's
+// standard error is reached without the C++ streams, whose start-up (the
+// locale and its facets, before main) the program otherwise never needs.
+using ErrorLine = void (*)(std::string_view line);  // the line, its newline included
+int show_profiles(const Grid& grid, GraphPopup popup, ErrorLine errors,
                   LastGraphNotice last_follows = nullptr);
 
 }  // namespace potential

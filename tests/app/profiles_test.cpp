@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/graph_popup_contract.hpp"
@@ -49,12 +50,19 @@ int recording_popup(const char* title, const void* x_values, const void* y_value
   return call < recorder.statuses.size() ? recorder.statuses[call] : graph_popup_shown;
 }
 
+// The error lines as they come, in order.
+std::string recorded_errors;
+
+void record_error_line(std::string_view line) {
+  recorded_errors += line;
+}
+
 int show_recorded(const Grid& grid, std::vector<int> statuses, std::string* errors = nullptr) {
   recorder = PopupRecorder{{}, std::move(statuses), {}};
-  std::ostringstream error_stream;
-  const int status = show_profiles(grid, recording_popup, error_stream, record_last_notice);
+  recorded_errors.clear();
+  const int status = show_profiles(grid, recording_popup, record_error_line, record_last_notice);
   if (errors != nullptr) {
-    *errors = error_stream.str();
+    *errors = recorded_errors;
   }
   return status;
 }

@@ -2,7 +2,10 @@
 """The built program and its toolkit module: the program links no toolkit,
 loads the module only to show a window or an image, and where the module
 is missing, cannot be loaded or belongs to another build, says so in one
-line and draws the graphs as text, status 0.
+line and draws the graphs as text, status 0. The display probes' own
+libraries (libXau, libwayland-client) are loaded the same way, only when a
+display of their kind is asked, and one that cannot be loaded is said in
+the probe's line; zlib, for kitty's images, only for an image.
 
 Usage: toolkit_module_test.py PROGRAM OTHER_BUILDS_MODULE"""
 
@@ -17,17 +20,36 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from program_run import ProgramRun, text_graphs_shown  # noqa: E402
 from terminal_pty import XTERM, FakeTerminal, headless_env, sixel_images  # noqa: E402
+from wayland_session import WestonSession  # noqa: E402
 from x_session import XSession  # noqa: E402
 
 PROGRAM = None
 OTHER_BUILDS_MODULE = None
 MODULE = "libpotential-toolkit.so"
 TOOLKIT_LIBRARIES = re.compile(r"libQt|libqcustomplot|libsixel", re.I)
+# Loaded by soname, only to ask a display or to make an image.
+DISPLAY_LIBRARIES = ("libXau.so.6", "libwayland-client.so.0", "libz.so.1")
 
 
 def linked_libraries(path):
     listed = subprocess.run(["ldd", path], stdout=subprocess.PIPE, text=True, check=True)
     return [line.split()[0] for line in listed.stdout.splitlines() if line.strip()]
+
+
+def needed_entries(path):
+    """The libraries the file names itself (readelf's NEEDED entries), not
+    what those bring in."""
+    dynamic = subprocess.run(["readelf", "-d", path], stdout=subprocess.PIPE, text=True,
+                             check=True).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", dynamic)
+
+
+def opened_files(env):
+    """The files the dynamic loader opens in a run of the program with both
+    graphs as text, as LD_DEBUG=files reports them."""
+    run = subprocess.run([PROGRAM], env=dict(env, LD_DEBUG="files"), stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+    return run, re.findall(r"\bfile=(\S+)", run.stderr)
 
 
 def installed_module_exists():
@@ -43,19 +65,30 @@ class TheProgramLinksNoToolkit(unittest.TestCase):
         libraries = linked_libraries(PROGRAM)
         self.assertFalse([name for name in libraries if TOOLKIT_LIBRARIES.search(name)],
                          libraries)
+        self.assertFalse([name for name in libraries if name in DISPLAY_LIBRARIES], libraries)
+        needed = needed_entries(PROGRAM)
+        self.assertIn("libc.so.6", needed)
+        self.assertFalse([name for name in needed if name in DISPLAY_LIBRARIES], needed)
         # The module is what carries it.
         module = os.path.join(os.path.dirname(PROGRAM), MODULE)
         self.assertTrue([name for name in linked_libraries(module) if "libQt6Widgets" in name])
 
-    def test_text_graphs_do_not_load_the_module(self):
+    def test_text_graphs_load_neither_the_module_nor_a_display_library(self):
         # The dynamic loader says what it opens; the text path opens no
-        # toolkit, beside the program or elsewhere.
-        run = subprocess.run([PROGRAM], env=dict(headless_env(), LD_DEBUG="files"),
-                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True, timeout=30)
-        self.assertEqual(run.returncode, 0)
-        opened = [line for line in run.stderr.splitlines() if "file=" in line]
-        self.assertFalse([line for line in opened if MODULE in line or "libQt" in line], opened)
+        # toolkit, beside the program or elsewhere, and no display's library:
+        # with no display named, and with a display named that is not there.
+        nowhere = tempfile.mkdtemp(prefix="potential-runtime-")
+        self.addCleanup(shutil.rmtree, nowhere, True)
+        for name, env in [("no display", headless_env()),
+                          ("displays that are not there",
+                           headless_env(DISPLAY=":99999", WAYLAND_DISPLAY="wayland-99999",
+                                        XDG_RUNTIME_DIR=nowhere))]:
+            with self.subTest(name):
+                run, opened = opened_files(env)
+                self.assertEqual(run.returncode, 0)
+                self.assertIn("libstdc++.so.6", opened)  # the report is there to be read
+                self.assertFalse([file for file in opened if MODULE in file or "libQt" in file
+                                  or os.path.basename(file) in DISPLAY_LIBRARIES], opened)
 
 
 class WithoutAUsableModule(unittest.TestCase):
@@ -120,6 +153,60 @@ class WithoutAUsableModule(unittest.TestCase):
                 self.assertIn(reason, shown)
                 self.assertEqual(sixel_images(first + second), [])
                 self.assertEqual(shown.count("V tegen x"), 2, "both graphs as text")
+
+
+class DisplayLibraryThatCannotBeLoaded(unittest.TestCase):
+    """A display that answers, with its library shadowed on the loader's
+    path by a file that is not a library: the probe says which library and
+    why in its line, and the graphs go where they can, status 0."""
+
+    def shadowing(self, soname):
+        folder = tempfile.mkdtemp(prefix="potential-shadow-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        with open(os.path.join(folder, soname), "w") as fake:
+            fake.write("not a library, but long enough to have an ELF header's place\n" * 4)
+        return folder
+
+    def test_the_probe_says_so_and_the_graphs_are_text(self):
+        with XSession(window_manager=False) as x, WestonSession() as weston:
+            cases = [
+                ("libXau.so.6", x.env(LANG="C.UTF-8"),
+                 'the X display "%s" cannot be used: libXau.so.6 could not be loaded: '
+                 % x.display),
+                ("libwayland-client.so.0", weston.client_env(LANG="C.UTF-8"),
+                 'the Wayland display "wayland-potential" cannot be used: '
+                 "libwayland-client.so.0 could not be loaded: "),
+            ]
+            for soname, env, reason in cases:
+                with self.subTest(soname):
+                    folder = self.shadowing(soname)
+                    run = ProgramRun(self, PROGRAM, dict(env, LD_LIBRARY_PATH=folder))
+                    self.assertEqual(run.finish(), 0)
+                    lines = run.error_lines()
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertTrue(lines[0].startswith("potential: " + reason), lines)
+                    self.assertIn(os.path.join(folder, soname), lines[0])  # where, and why
+                    self.assertTrue(lines[0].endswith("; drawing the graphs as text"), lines)
+                    text_graphs_shown(self, run)
+                    self.assertEqual(x.visible_windows("V tegen x"), [])
+                    self.assertEqual(weston.toplevels("V tegen x"), [])
+
+    def test_without_the_wayland_library_the_window_goes_to_x(self):
+        with XSession(window_manager=False) as x, WestonSession() as weston:
+            folder = self.shadowing("libwayland-client.so.0")
+            env = weston.client_env(x.env(LANG="C.UTF-8"), DISPLAY=x.display,
+                                    LD_LIBRARY_PATH=folder)
+            run = ProgramRun(self, PROGRAM, env)
+            run.window(x)
+            run.stop()
+            lines = run.error_lines()
+            self.assertEqual(len(lines), 1, lines)
+            self.assertTrue(lines[0].startswith(
+                'potential: the Wayland display "wayland-potential" cannot be used: '
+                "libwayland-client.so.0 could not be loaded: "), lines)
+            self.assertTrue(lines[0].endswith(
+                '; showing the graphs on the X display "%s"' % x.display), lines)
+            self.assertEqual(weston.toplevels("V tegen x"), [])
 
 
 if __name__ == "__main__":

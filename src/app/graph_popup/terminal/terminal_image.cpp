@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/terminal/terminal_image.hpp"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -12,6 +10,8 @@
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "app/graph_popup/terminal/zlib_library.hpp"
 
 namespace potential {
 
@@ -412,12 +412,16 @@ std::string kitty_image(const PlotPixels& image, KittyPlacement placement) {
       size != 3 * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
     return std::string();
   }
+  const ZlibLibrary* zlib = zlib_library();
+  if (zlib == nullptr) {
+    return std::string();
+  }
   // A graph is mostly runs of one colour: the fastest level compresses it
   // nearly as well as the best, at a fraction of the time.
-  uLongf compressed_size = ::compressBound(static_cast<uLong>(size));
+  uLongf compressed_size = zlib->compress_bound(static_cast<uLong>(size));
   std::string compressed(compressed_size, '\0');
-  if (::compress2(reinterpret_cast<Bytef*>(compressed.data()), &compressed_size, image.rgb.data(),
-                  static_cast<uLong>(size), Z_BEST_SPEED) != Z_OK) {
+  if (zlib->compress(reinterpret_cast<Bytef*>(compressed.data()), &compressed_size,
+                     image.rgb.data(), static_cast<uLong>(size), Z_BEST_SPEED) != Z_OK) {
     return std::string();
   }
   compressed.resize(compressed_size);

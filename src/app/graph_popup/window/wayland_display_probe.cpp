@@ -5,13 +5,13 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <wayland-client.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "app/graph_popup/window/wayland_client_library.hpp"
 #include "app/process/descriptor_io.hpp"
 #include "app/process/printable_text.hpp"
 
@@ -49,6 +49,11 @@ std::optional<std::string> wayland_socket_path(const std::string& name, const ch
 }
 
 struct WaylandDisplayProbe::Connection {
+  explicit Connection(const WaylandClientLibrary& library) : wayland(library) {}
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  const WaylandClientLibrary& wayland;
   wl_display* display = nullptr;
   wl_registry* registry = nullptr;
   wl_callback* round_trip = nullptr;
@@ -60,16 +65,16 @@ struct WaylandDisplayProbe::Connection {
 
   ~Connection() {
     if (reading) {
-      wl_display_cancel_read(display);
+      wayland.display_cancel_read(display);
     }
     if (round_trip != nullptr) {
-      wl_callback_destroy(round_trip);
+      wayland.destroy(round_trip);
     }
     if (registry != nullptr) {
-      wl_registry_destroy(registry);
+      wayland.destroy(registry);
     }
     if (display != nullptr) {
-      wl_display_disconnect(display);
+      wayland.display_disconnect(display);
     }
   }
 
@@ -88,7 +93,6 @@ struct WaylandDisplayProbe::Connection {
 
 WaylandDisplayProbe::WaylandDisplayProbe(std::string display_name)
     : shown_name_("\"" + printable_text(display_name) + "\"") {
-  wl_log_set_handler_client(log_wayland_message);
   const auto path = wayland_socket_path(display_name, std::getenv("XDG_RUNTIME_DIR"));
   if (!path) {
     fail("the Wayland display " + shown_name_ + " cannot be found: XDG_RUNTIME_DIR is not set");
@@ -114,8 +118,17 @@ WaylandDisplayProbe::WaylandDisplayProbe(std::string display_name)
     fail("cannot connect to the Wayland display " + shown_name_ + ": " + std::strerror(error));
     return;
   }
-  connection_ = std::make_unique<Connection>();
-  connection_->display = wl_display_connect_to_fd(socket);  // closes the socket if it fails
+  // The library is loaded only now that a compositor is there to ask.
+  const LoadedWaylandClient& loaded = wayland_client_library();
+  if (loaded.library == nullptr) {
+    ::close(socket);
+    fail("the Wayland display " + shown_name_ + " cannot be used: " + loaded.problem);
+    return;
+  }
+  const WaylandClientLibrary& wayland = *loaded.library;
+  wayland.log_set_handler_client(log_wayland_message);
+  connection_ = std::make_unique<Connection>(wayland);
+  connection_->display = wayland.display_connect_to_fd(socket);  // closes the socket if it fails
   if (connection_->display == nullptr) {
     fail("cannot connect to the Wayland display " + shown_name_);
     return;
@@ -123,35 +136,36 @@ WaylandDisplayProbe::WaylandDisplayProbe(std::string display_name)
   static const wl_registry_listener registry_listener{&Connection::global,
                                                       &Connection::global_remove};
   static const wl_callback_listener round_trip_listener{&Connection::done};
-  connection_->registry = wl_display_get_registry(connection_->display);
-  wl_registry_add_listener(connection_->registry, &registry_listener, connection_.get());
-  connection_->round_trip = wl_display_sync(connection_->display);
-  wl_callback_add_listener(connection_->round_trip, &round_trip_listener, connection_.get());
+  connection_->registry = wayland.get_registry(connection_->display);
+  wayland.add_listener(connection_->registry, &registry_listener, connection_.get());
+  connection_->round_trip = wayland.sync(connection_->display);
+  wayland.add_listener(connection_->round_trip, &round_trip_listener, connection_.get());
 }
 
 WaylandDisplayProbe::~WaylandDisplayProbe() = default;
 
 int WaylandDisplayProbe::descriptor() const {
-  return connection_ ? wl_display_get_fd(connection_->display) : -1;
+  return connection_ ? connection_->wayland.display_get_fd(connection_->display) : -1;
 }
 
 short WaylandDisplayProbe::events() {
   if (finished_) {
     return 0;
   }
+  const WaylandClientLibrary& wayland = connection_->wayland;
   wl_display* display = connection_->display;
   if (!connection_->reading) {
-    while (wl_display_prepare_read(display) != 0) {
-      if (wl_display_dispatch_pending(display) < 0) {
+    while (wayland.display_prepare_read(display) != 0) {
+      if (wayland.display_dispatch_pending(display) < 0) {
         fail("cannot connect to the Wayland display " + shown_name_ + ": " +
-             std::strerror(wl_display_get_error(display)));
+             std::strerror(wayland.display_get_error(display)));
         return 0;
       }
     }
     connection_->reading = true;
   }
   // Requests the socket could not take yet wait for it to drain.
-  if (wl_display_flush(display) < 0 && errno == EAGAIN) {
+  if (wayland.display_flush(display) < 0 && errno == EAGAIN) {
     return POLLIN | POLLOUT;
   }
   return POLLIN;
@@ -161,17 +175,18 @@ void WaylandDisplayProbe::advance(short revents) {
   if (finished_ || !connection_->reading) {
     return;
   }
+  const WaylandClientLibrary& wayland = connection_->wayland;
   wl_display* display = connection_->display;
   connection_->reading = false;
   if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-    wl_display_read_events(display);
+    wayland.display_read_events(display);
   } else {
-    wl_display_cancel_read(display);
+    wayland.display_cancel_read(display);
   }
-  wl_display_dispatch_pending(display);
-  if (wl_display_get_error(display) != 0) {
+  wayland.display_dispatch_pending(display);
+  if (wayland.display_get_error(display) != 0) {
     fail("cannot connect to the Wayland display " + shown_name_ + ": " +
-         std::strerror(wl_display_get_error(display)));
+         std::strerror(wayland.display_get_error(display)));
     return;
   }
   if (connection_->answered) {

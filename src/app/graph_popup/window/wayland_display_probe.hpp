@@ -17,8 +17,9 @@ std::optional<std::string> wayland_socket_path(const std::string& name, const ch
 // like XDisplayProbe: the caller polls descriptor() for events() and calls
 // advance() until finished() or its deadline, then give_up() if it is not.
 // The compositor must list the globals a window needs (wl_compositor,
-// wl_shm, xdg_wm_base) and answer a round trip. libwayland's own messages
-// are routed through the program's filter from the first call on.
+// wl_shm, xdg_wm_base) and answer a round trip. libwayland-client is
+// loaded once a compositor accepts the connection; its own messages are
+// routed through the program's filter from the first call on.
 class WaylandDisplayProbe {
  public:
   explicit WaylandDisplayProbe(std::string display_name);

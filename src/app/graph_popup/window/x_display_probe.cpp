@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/window/x_display_probe.hpp"
 
-#include <X11/Xauth.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -17,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/graph_popup/window/xau_library.hpp"
 #include "app/process/printable_text.hpp"
 
 namespace potential {
@@ -187,13 +187,14 @@ std::vector<SocketAddress> socket_addresses(const XDisplayAddress& address) {
 }
 
 struct FreeAuth {
-  void operator()(Xauth* auth) const { XauDisposeAuth(auth); }
+  const XauLibrary* xau;
+  void operator()(Xauth* auth) const { xau->dispose_auth(auth); }
 };
 
 // This user's cookie for the display, found as libxcb finds it: by the
 // peer's address, where a local socket or the loopback address stands for
 // this machine's name.
-std::unique_ptr<Xauth, FreeAuth> cookie_for(int socket, int display) {
+std::unique_ptr<Xauth, FreeAuth> cookie_for(const XauLibrary& xau, int socket, int display) {
   sockaddr_storage peer{};
   socklen_t length = sizeof peer;
   if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) != 0) {
@@ -237,9 +238,11 @@ std::unique_ptr<Xauth, FreeAuth> cookie_for(int socket, int display) {
   const std::string number = std::to_string(display);
   char* names[] = {const_cast<char*>(cookie_protocol)};
   int name_lengths[] = {static_cast<int>(std::strlen(cookie_protocol))};
-  return std::unique_ptr<Xauth, FreeAuth>(XauGetBestAuthByAddr(
-      family, static_cast<unsigned short>(address_length), address,
-      static_cast<unsigned short>(number.size()), number.c_str(), 1, names, name_lengths));
+  return std::unique_ptr<Xauth, FreeAuth>(
+      xau.get_best_auth_by_addr(family, static_cast<unsigned short>(address_length), address,
+                                static_cast<unsigned short>(number.size()), number.c_str(), 1,
+                                names, name_lengths),
+      FreeAuth{&xau});
 }
 
 const char* visual_class_name(std::uint8_t visual_class) {
@@ -440,7 +443,14 @@ void XDisplayProbe::connect_next() {
 }
 
 void XDisplayProbe::start_setup() {
-  const auto cookie = cookie_for(socket_, address_->display);
+  // Without libXau there is no cookie to offer, and the toolkit, whose X
+  // library links it, could not start on X either.
+  const LoadedXau& xau = xau_library();
+  if (xau.library == nullptr) {
+    fail("the X display " + shown_name_ + " cannot be used: " + xau.problem);
+    return;
+  }
+  const auto cookie = cookie_for(*xau.library, socket_, address_->display);
   outgoing_.clear();
   outgoing_.push_back('l');  // little-endian, for the replies as well
   outgoing_.push_back(0);
