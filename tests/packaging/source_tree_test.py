@@ -28,7 +28,7 @@ UNLABELLED = [
     (re.compile(r"\.json$"), "JSON has no comments"),
     (re.compile(r"^\.(gitignore|clang-format)$"), "the tools' settings"),
     (re.compile(r"/golden/"), "expected output, byte for byte"),
-    (re.compile(r"^packaging/(changelog|copyright|description)$"),
+    (re.compile(r"^packaging/(changelog|copyright|description|description-qt)$"),
      "Debian's formats, which have no comments; the copyright file states the licences"),
 ]
 
