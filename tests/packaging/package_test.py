@@ -24,6 +24,8 @@ import sys
 import tempfile
 import unittest
 
+from source_tree_test import manual_entries, rendered_manual
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_DIR = None
 REFERENCE = None
@@ -211,6 +213,15 @@ class ThePackages(unittest.TestCase):
                 self.assertEqual(owners, {"root/root"})
                 self.assertEqual(files, {path: mode_string(mode)
                                          for path, mode in expected.items()})
+
+    def test_the_manual_says_where_the_module_is_and_which_package_holds_it(self):
+        rendered = rendered_manual(os.path.join(self.unpacked, "usr/share/man/man1/potential.1.gz"))
+        entries = manual_entries(rendered, "FILES")
+        modules = [tag for tag in entries if tag.endswith("/libpotential-toolkit.so")]
+        self.assertEqual(len(modules), 1, list(entries))
+        self.assertEqual(modules[0].replace("/arch/", "/%s/" % module_folder().split("/")[2]),
+                         "/" + module_folder() + "/libpotential-toolkit.so")
+        self.assertIn("potential-qt", entries[modules[0]])
 
     def test_lintian_finds_no_error_and_no_warning_in_either(self):
         def lintian(*options):
