@@ -20,9 +20,12 @@ build: deps
 	@test -f build/default/CMakeCache.txt || cmake --preset default
 	cmake --build --preset default
 
-# The Debian package, build/package/potential_VERSION_ARCH.deb, built with
-# Debian's hardening flags as dpkg-buildflags gives them (all of them, bind
-# now included). CMake reads no CPPFLAGS, so they join the compile flags.
+# The two Debian packages, build/package/potential_VERSION_ARCH.deb (the
+# program) and potential-qt_VERSION_ARCH.deb (its toolkit module), built
+# with Debian's hardening flags as dpkg-buildflags gives them (all of them,
+# bind now included). CMake reads no CPPFLAGS, so they join the compile
+# flags. Packages of an earlier build are removed first: the package test
+# takes every .deb there for one of this build's.
 DPKG_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: deps
 	cmake --preset package \
@@ -31,6 +34,7 @@ package: deps
 	  -DCMAKE_SHARED_LINKER_FLAGS="$$($(DPKG_FLAGS) LDFLAGS)" \
 	  -DCMAKE_MODULE_LINKER_FLAGS="$$($(DPKG_FLAGS) LDFLAGS)"
 	cmake --build --preset package
+	rm -f build/package/*.deb
 	cpack --preset package
 
 bench: build

@@ -109,7 +109,7 @@ class Install(unittest.TestCase):
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.assertEqual(shown.returncode, 0, shown.stderr)
         for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "CONTROLS", "EXIT STATUS",
-                        "ENVIRONMENT", "DIAGNOSTICS"):
+                        "ENVIRONMENT", "FILES", "DIAGNOSTICS"):
             self.assertIn("\n" + heading + "\n", shown.stdout)
 
     def test_the_installed_program_draws_both_graphs_as_text(self):

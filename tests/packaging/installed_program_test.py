@@ -1,22 +1,22 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The program as the package installed it, run as a user would: the text
-graphs in a pipe, the same bytes as the tested build's; the two windows on
-a private X server, with the class the desktop entry names and a JPEG
-saved through the toolkit's image plugin; and the graphs as sixel images in
-a terminal that shows them, drawn off screen.
+"""The program as the packages installed it, run as a user would: the text
+graphs in a pipe, the same bytes as the tested build's. With potential-qt
+installed, the two windows on a private X server, with the class the
+desktop entry names and a JPEG saved through the toolkit's image plugin,
+and the graphs as sixel images in a terminal that shows them, drawn off
+screen. With potential alone (--without-module), a display that answers
+and a terminal that shows images each get one line naming the missing
+module, and the text graphs.
 
-Usage: installed_program_test.py ROOT REFERENCE_PROGRAM [--chroot]
+Usage: installed_program_test.py ROOT REFERENCE_PROGRAM [--chroot] [--without-module]
 ROOT holds the installed files (usr/bin/potential ...). With --chroot it is
-a whole system (made by mmdebstrap, which calls this as a hook), and the
-program runs inside it, on its libraries only; without, the program runs
-from ROOT on this machine's libraries."""
+a whole system (made by mmdebstrap; clean_debian.py calls this there), and
+the program runs inside it, on its libraries only; without, the program
+runs from ROOT on this machine's libraries."""
 
 import os
-import shutil
-import stat
 import subprocess
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -29,6 +29,16 @@ ROOT = None
 REFERENCE = None
 IN_CHROOT = False
 TITLE = "V tegen x"
+MODULE = "libpotential-toolkit.so"
+MISSING = "potential: the graph module is missing (looked for "
+AS_TEXT = "; drawing the graphs as text"
+
+
+def installed_module():
+    """Where the package puts the module, and the program looks last."""
+    triplet = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"],
+                             stdout=subprocess.PIPE, text=True, check=True).stdout.strip()
+    return "/usr/lib/%s/potential/%s" % (triplet, MODULE)
 
 
 def command():
@@ -50,17 +60,63 @@ def plain_env(**settings):
     return env
 
 
+def run_text(program, **settings):
+    return subprocess.run(program, env=plain_env(**settings), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
+
+
 class TextInAPipe(unittest.TestCase):
     def test_both_graphs_as_text_are_the_tested_builds_to_the_byte(self):
         for lang in ("C.UTF-8", "C"):
             with self.subTest(LANG=lang):
-                installed, reference = (
-                    subprocess.run(program, env=plain_env(LANG=lang), stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=30)
-                    for program in (command(), [REFERENCE]))
+                installed, reference = (run_text(program, LANG=lang)
+                                        for program in (command(), [REFERENCE]))
                 self.assertEqual((installed.returncode, installed.stderr), (0, b""))
                 self.assertEqual(installed.stdout.count(TITLE.encode()), 2)
                 self.assertEqual(installed.stdout, reference.stdout)
+
+
+class WithoutTheModule(unittest.TestCase):
+    """potential installed alone: where a window or an image is asked for,
+    one line names the module the program looked for, and the graphs are
+    the text ones."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.module = installed_module()
+        if not IN_CHROOT and os.path.exists(cls.module):
+            raise unittest.SkipTest("this machine has a module installed in %s, which the "
+                                    "unpacked program would find" % cls.module)
+
+    def assert_names_the_missing_module(self, line):
+        self.assertTrue(line.startswith(MISSING), line)
+        self.assertIn('"%s"' % self.module, line)
+        self.assertTrue(line.endswith(AS_TEXT), line)
+
+    def test_a_display_that_answers_gets_one_line_and_the_text_graphs(self):
+        reference = run_text([REFERENCE])
+        with XSession(window_manager=False) as session:
+            shown = run_text(command(), DISPLAY=session.display)
+            self.assertEqual(session.visible_windows(TITLE), [])
+        self.assertEqual(shown.returncode, 0)
+        lines = shown.stderr.decode("utf-8", "replace").splitlines()
+        self.assertEqual(len(lines), 1, lines)
+        self.assert_names_the_missing_module(lines[0])
+        self.assertEqual(shown.stdout, reference.stdout)
+
+    def test_a_sixel_terminal_gets_one_line_and_the_text_graphs(self):
+        terminal = FakeTerminal(self, command(), 24, 80, pixels=(800, 480), answers=XTERM)
+        first = terminal.read_until(FIRST_PROMPT)
+        terminal.press()
+        second = terminal.read_until(LAST_PROMPT)
+        terminal.press()
+        self.assertEqual(terminal.wait(), 0)
+        shown = (first + second).decode("utf-8", "replace")
+        lines = [line.strip() for line in shown.splitlines() if "potential: " in line]
+        self.assertEqual(len(lines), 1, lines)
+        self.assert_names_the_missing_module(lines[0][lines[0].index("potential: "):])
+        self.assertEqual(sixel_images(first + second), [])
+        self.assertEqual(shown.count(TITLE), 2, "both graphs as text")
 
 
 class WindowOnADisplay(unittest.TestCase):
@@ -116,16 +172,7 @@ class WindowOnADisplay(unittest.TestCase):
 
 class ImagesInATerminal(unittest.TestCase):
     def test_a_sixel_terminal_gets_both_graphs_drawn_off_screen(self):
-        folder = tempfile.mkdtemp(prefix="potential-installed-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        # The fake terminal starts one program file: this one starts the
-        # installed program.
-        starter = os.path.join(folder, "potential")
-        with open(starter, "w") as script:
-            script.write("#!/bin/sh\nexec " + " ".join("'%s'" % word for word in command()) +
-                         ' "$@"\n')
-        os.chmod(starter, stat.S_IRWXU)
-        terminal = FakeTerminal(self, starter, 24, 80, pixels=(800, 480), answers=XTERM)
+        terminal = FakeTerminal(self, command(), 24, 80, pixels=(800, 480), answers=XTERM)
         for points, prompt in zip(profiles(), (FIRST_PROMPT, LAST_PROMPT)):
             images = sixel_images(terminal.read_until(prompt))
             self.assertEqual(len(images), 1)
@@ -139,8 +186,14 @@ class ImagesInATerminal(unittest.TestCase):
 if __name__ == "__main__":
     ROOT, REFERENCE = sys.argv[1], sys.argv[2]
     IN_CHROOT = "--chroot" in sys.argv[3:]
+    without_module = "--without-module" in sys.argv[3:]
     where = "inside it" if IN_CHROOT else "from it, on this machine's libraries"
-    print("installed_program_test: the program installed in %s, run %s" % (ROOT, where),
+    what = "potential alone" if without_module else "potential and potential-qt"
+    print("installed_program_test: %s installed in %s, run %s" % (what, ROOT, where),
           flush=True)
-    result = unittest.main(argv=sys.argv[:1], verbosity=2, exit=False).result
+    cases = [TextInAPipe] + ([WithoutTheModule] if without_module
+                             else [WindowOnADisplay, ImagesInATerminal])
+    loader = unittest.defaultTestLoader
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)

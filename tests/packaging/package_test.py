@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The Debian package as a user gets it: its fields and files, lintian's
-verdict, the hardening Debian's build flags promise; then the package
-installed into a clean Debian made with mmdebstrap, where the installed
-program is run (installed_program_test.py). Where no clean Debian can be
-made here (not root, no mmdebstrap, or Debian's mirror out of reach), the
-package is unpacked with dpkg -x instead and the program run from there,
-and a line says so.
+"""The two Debian packages as a user gets them: potential (the program and
+its text graphs) and potential-qt (the toolkit module, with what puts the
+program on a desktop). Their fields and files, lintian's verdict, and the
+hardening Debian's build flags promise, read back from the program and the
+module. Then both installed into a clean Debian made with mmdebstrap, from
+a repository, potential alone first (clean_debian.py). Where no clean
+Debian can be made here (not root, no mmdebstrap, or Debian's mirror out of
+reach), the packages are unpacked with dpkg -x instead, potential alone and
+then both, and the program run from there, and a line says so.
 
 Usage: package_test.py PACKAGE_BUILD_DIR REFERENCE_PROGRAM
 (REFERENCE_PROGRAM: a build of the program whose output the installed one
@@ -22,30 +24,21 @@ import sys
 import tempfile
 import unittest
 
+from source_tree_test import manual_entries, rendered_manual
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 BUILD_DIR = None
 REFERENCE = None
 
 LINTIAN_SECONDS = 300
 MIRROR_SECONDS = 20
-MMDEBSTRAP_SECONDS = 600
+MMDEBSTRAP_SECONDS = 900
 
-# Each file of the package, with its mode; everything belongs to root.
-PACKAGED = {
-    "usr/bin/potential": 0o755,
-    "usr/share/man/man1/potential.1.gz": 0o644,
-    "usr/share/doc/potential/changelog.gz": 0o644,
-    "usr/share/doc/potential/copyright": 0o644,
-    "usr/share/applications/potential.desktop": 0o644,
-    "usr/share/metainfo/org.example.potential.metainfo.xml": 0o644,
-    "usr/share/icons/hicolor/scalable/apps/potential.svg": 0o644,
-    "usr/share/icons/hicolor/48x48/apps/potential.png": 0o644,
-}
-
-# Libraries the program links, whose packages dpkg-shlibdeps must name.
-LINKED_PACKAGES = ["libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                   "libqt6svg6", "libqcustomplot2.1-qt6", "zlib1g", "libx11-6", "libxau6",
-                   "libwayland-client0"]
+PROGRAM, TOOLKIT = "potential", "potential-qt"
+MAINTAINER = "The potential developers <potential@example.org>"
+# What only a window or an image needs: the toolkit, the plot library and
+# libsixel.
+TOOLKIT_PACKAGE = re.compile(r"^(libqt6|qt6-|libqcustomplot|libsixel)")
 
 
 def say(line):
@@ -57,14 +50,49 @@ def project_version():
         return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.*)$", cache.read(), re.M).group(1)
 
 
-def the_package():
-    arch = subprocess.run(["dpkg", "--print-architecture"], stdout=subprocess.PIPE, text=True,
-                          check=True).stdout.strip()
-    path = os.path.join(BUILD_DIR, "potential_%s_%s.deb" % (project_version(), arch))
-    if not os.path.isfile(path):
-        raise RuntimeError("no package %s: run make package first (found %s)"
-                           % (path, glob.glob(os.path.join(BUILD_DIR, "*.deb"))))
-    return path
+def host_output(*command):
+    return subprocess.run(command, stdout=subprocess.PIPE, text=True, check=True).stdout.strip()
+
+
+def module_folder():
+    """The module's folder: private to the program, in Debian's multiarch
+    library folder."""
+    return "usr/lib/%s/potential" % host_output("dpkg-architecture", "-qDEB_HOST_MULTIARCH")
+
+
+def packaged_files():
+    """Each file of each package, with its mode; everything belongs to root."""
+    return {
+        PROGRAM: {
+            "usr/bin/potential": 0o755,
+            "usr/share/man/man1/potential.1.gz": 0o644,
+            "usr/share/doc/potential/changelog.gz": 0o644,
+            "usr/share/doc/potential/copyright": 0o644,
+        },
+        TOOLKIT: {
+            module_folder() + "/libpotential-toolkit.so": 0o644,
+            "usr/share/applications/potential.desktop": 0o644,
+            "usr/share/metainfo/org.example.potential.metainfo.xml": 0o644,
+            "usr/share/icons/hicolor/scalable/apps/potential.svg": 0o644,
+            "usr/share/icons/hicolor/48x48/apps/potential.png": 0o644,
+            "usr/share/doc/potential-qt/changelog.gz": 0o644,
+            "usr/share/doc/potential-qt/copyright": 0o644,
+            "usr/share/lintian/overrides/potential-qt": 0o644,
+        },
+    }
+
+
+def the_packages():
+    """The two packages' files, by package name. Any other package there
+    (a file installed with no component makes one) is an error."""
+    arch = host_output("dpkg", "--print-architecture")
+    paths = {name: os.path.join(BUILD_DIR, "%s_%s_%s.deb" % (name, project_version(), arch))
+             for name in (PROGRAM, TOOLKIT)}
+    found = sorted(glob.glob(os.path.join(BUILD_DIR, "*.deb")))
+    if sorted(paths.values()) != found:
+        raise RuntimeError("expected the packages %s (run make package first), found %s"
+                           % (sorted(paths.values()), found))
+    return paths
 
 
 def field(package, name):
@@ -72,84 +100,157 @@ def field(package, name):
                           check=True).stdout.strip()
 
 
-class ThePackage(unittest.TestCase):
+def relations(package, name):
+    """A relation field as (package, version constraint or None) pairs."""
+    pairs = []
+    for relation in filter(None, (part.strip() for part in field(package, name).split(","))):
+        match = re.match(r"^(\S+)(?:\s*\((.*)\))?$", relation)
+        pairs.append((match.group(1), match.group(2)))
+    return pairs
+
+
+def file_modes(package):
+    listing = subprocess.run(["dpkg-deb", "--contents", package],
+                             stdout=subprocess.PIPE, text=True, check=True).stdout
+    files, owners = {}, set()
+    for line in listing.splitlines():
+        mode, owner, _, _, _, path = line.split(None, 5)
+        owners.add(owner)
+        if not mode.startswith("d"):
+            files[path[len("./"):]] = mode
+    return files, owners
+
+
+def mode_string(mode):
+    return "-" + "".join(letter if mode & (1 << (8 - i)) else "-"
+                         for i, letter in enumerate("rwxrwxrwx"))
+
+
+def hardening(path):
+    """What readelf shows of the hardening flags and of stripping, as
+    (what, holds) pairs; a program must also be position-independent."""
+    def readelf(*options):
+        return subprocess.run(["readelf", "-W", *options, path], stdout=subprocess.PIPE,
+                              text=True, check=True).stdout
+    dynamic = readelf("--dynamic")
+    imported = set(re.findall(r"\b(__\w+_chk|__stack_chk_fail)\b", readelf("--dyn-syms")))
+    segments = readelf("--program-headers")
+    sections = readelf("--sections")
+    stack = re.search(r"^\s*GNU_STACK\s.*\s(R?W?E?)\s+0x\w+$", segments, re.M)
+    return [
+        ("read-only relocations (-z relro)", "GNU_RELRO" in segments),
+        ("bound at load (-z now)", re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic) is not None),
+        ("stack protector (-fstack-protector-strong)", "__stack_chk_fail" in imported),
+        ("fortified calls (-D_FORTIFY_SOURCE=2, from CPPFLAGS)",
+         any(name.endswith("_chk") and name != "__stack_chk_fail" for name in imported)),
+        ("no executable stack", stack is not None and "E" not in stack.group(1)),
+        ("no text relocations", "TEXTREL" not in dynamic),
+        ("no run path", "RPATH" not in dynamic and "RUNPATH" not in dynamic),
+        ("stripped: no symbol table", ".symtab" not in sections),
+        ("stripped: no debug information", ".debug_info" not in sections),
+    ], readelf("--file-header")
+
+
+class ThePackages(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.package = the_package()
+        cls.packages = the_packages()
         cls.unpacked = tempfile.mkdtemp(prefix="potential-deb-")
-        subprocess.run(["dpkg-deb", "-x", cls.package, cls.unpacked], check=True)
+        for package in cls.packages.values():
+            subprocess.run(["dpkg-deb", "-x", package, cls.unpacked], check=True)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.unpacked, ignore_errors=True)
 
-    def test_its_fields_name_the_program_its_section_and_what_it_needs(self):
+    def test_their_fields_name_each_package_its_section_and_what_it_needs(self):
         version = subprocess.run(["dpkg-parsechangelog", "-l",
                                   os.path.join(HERE, "..", "..", "packaging", "changelog"),
                                   "-S", "Version"], stdout=subprocess.PIPE, text=True,
                                  check=True).stdout.strip()
-        expected = {"Package": "potential", "Version": version, "Section": "science",
-                    "Priority": "optional",
-                    "Maintainer": "The potential developers <potential@example.org>"}
-        for name, value in expected.items():
-            with self.subTest(field=name):
-                self.assertEqual(field(self.package, name), value)
-        summary, *body = field(self.package, "Description").splitlines()
-        self.assertEqual(summary, "electrostatic potential in a square, drawn as two graphs")
-        self.assertIn("Laplace's equation", " ".join(body))
-        depends = [relation.split()[0] for relation in field(self.package, "Depends").split(", ")]
-        for package in LINKED_PACKAGES:
-            self.assertIn(package, depends)
-        # Native Wayland windows need the toolkit's plugin; without it the
-        # windows go to XWayland.
-        self.assertEqual(field(self.package, "Recommends"), "qt6-wayland")
+        summaries = {
+            PROGRAM: "electrostatic potential in a square, drawn as two graphs",
+            TOOLKIT: "graph window and terminal images for potential",
+        }
+        for name, package in self.packages.items():
+            with self.subTest(package=name):
+                expected = {"Package": name, "Version": version, "Section": "science",
+                            "Priority": "optional", "Maintainer": MAINTAINER,
+                            "Architecture": host_output("dpkg", "--print-architecture")}
+                self.assertEqual({key: field(package, key) for key in expected}, expected)
+                summary, *body = field(package, "Description").splitlines()
+                self.assertEqual(summary, summaries[name])
+                # Each says where the other half is.
+                other = TOOLKIT if name == PROGRAM else PROGRAM
+                self.assertIn("package " + other if name == TOOLKIT else other + ",",
+                              " ".join(body))
 
-    def test_it_holds_each_file_once_owned_by_root_and_nothing_else(self):
-        listing = subprocess.run(["dpkg-deb", "--contents", self.package],
-                                 stdout=subprocess.PIPE, text=True, check=True).stdout
-        files = {}
-        for line in listing.splitlines():
-            mode, owner, _, _, _, path = line.split(None, 5)
-            self.assertEqual(owner, "root/root", path)
-            if not mode.startswith("d"):
-                files[path[len("./"):]] = mode
-        permissions = {path: "-" + "".join(
-            letter if mode & (1 << (8 - i)) else "-" for i, letter in enumerate("rwxrwxrwx"))
-            for path, mode in PACKAGED.items()}
-        self.assertEqual(files, permissions)
+        # The program: what dpkg-shlibdeps finds it links, and no toolkit;
+        # the module recommended, of the same version (it must be of the
+        # same build), so that apt brings it on a desktop.
+        program = self.packages[PROGRAM]
+        depends = dict(relations(program, "Depends"))
+        for library in ("libc6", "libstdc++6", "zlib1g", "libxau6", "libwayland-client0"):
+            self.assertIn(library, depends)
+        self.assertEqual([name for name in depends if TOOLKIT_PACKAGE.match(name)], [])
+        self.assertEqual(relations(program, "Recommends"), [(TOOLKIT, "= " + version)])
 
-    def test_lintian_finds_no_error_and_no_warning(self):
-        checked = subprocess.run(["lintian", "--fail-on", "error,warning", "--display-info",
-                                  self.package], stdout=subprocess.PIPE,
-                                 stderr=subprocess.STDOUT, text=True, timeout=LINTIAN_SECONDS)
-        tags = [line for line in checked.stdout.splitlines() if re.match(r"^[EWIPX]: ", line)]
+        # The module: the program of the same version first, then what
+        # dpkg-shlibdeps finds the module links; Qt's Wayland plugin
+        # recommended for native windows on a Wayland desktop.
+        toolkit = self.packages[TOOLKIT]
+        depends = relations(toolkit, "Depends")
+        self.assertEqual(depends[0], (PROGRAM, "= " + version))
+        for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
+                        "libqt6svg6", "libqcustomplot2.1-qt6", "libx11-6"):
+            self.assertIn(library, dict(depends))
+        self.assertEqual(relations(toolkit, "Recommends"), [("qt6-wayland", None)])
+
+    def test_each_holds_its_own_files_owned_by_root_and_nothing_else(self):
+        for name, expected in packaged_files().items():
+            with self.subTest(package=name):
+                files, owners = file_modes(self.packages[name])
+                self.assertEqual(owners, {"root/root"})
+                self.assertEqual(files, {path: mode_string(mode)
+                                         for path, mode in expected.items()})
+
+    def test_the_manual_says_where_the_module_is_and_which_package_holds_it(self):
+        rendered = rendered_manual(os.path.join(self.unpacked, "usr/share/man/man1/potential.1.gz"))
+        entries = manual_entries(rendered, "FILES")
+        modules = [tag for tag in entries if tag.endswith("/libpotential-toolkit.so")]
+        self.assertEqual(len(modules), 1, list(entries))
+        self.assertEqual(modules[0].replace("/arch/", "/%s/" % module_folder().split("/")[2]),
+                         "/" + module_folder() + "/libpotential-toolkit.so")
+        self.assertIn("potential-qt", entries[modules[0]])
+
+    def test_lintian_finds_no_error_and_no_warning_in_either(self):
+        def lintian(*options):
+            checked = subprocess.run(["lintian", *options, *self.packages.values()],
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                     text=True, timeout=LINTIAN_SECONDS)
+            return checked, [line for line in checked.stdout.splitlines()
+                             if re.match(r"^[EWIPXO]: ", line)]
+        checked, tags = lintian("--fail-on", "error,warning", "--display-info")
         for line in tags:
             say("lintian: " + line)
         self.assertEqual(checked.returncode, 0, checked.stdout)
+        # The one tag told not to apply, with the reason in the override
+        # file: the desktop entry's command is in the package potential.
+        _, tags = lintian("--show-overrides")
+        self.assertEqual([line for line in tags if line.startswith("O: ")],
+                         ["O: potential-qt: desktop-command-not-in-package potential "
+                          "[usr/share/applications/potential.desktop]"])
 
-    def test_the_program_is_hardened_as_debians_build_flags_ask_and_stripped(self):
-        program = os.path.join(self.unpacked, "usr/bin/potential")
-
-        def readelf(*options):
-            return subprocess.run(["readelf", "-W", *options, program], stdout=subprocess.PIPE,
-                                  text=True, check=True).stdout
-        dynamic = readelf("--dynamic")
-        imported = set(re.findall(r"\b(__\w+_chk|__stack_chk_fail)\b", readelf("--dyn-syms")))
-        sections = readelf("--sections")
-        header = readelf("--file-header")
-        checks = [
-            ("position-independent (-pie)", "DYN (Position-Independent" in header),
-            ("read-only relocations (-z relro)", "GNU_RELRO" in readelf("--program-headers")),
-            ("bound at load (-z now)", re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic) is not None),
-            ("stack protector (-fstack-protector-strong)", "__stack_chk_fail" in imported),
-            ("fortified calls (-D_FORTIFY_SOURCE=2, from CPPFLAGS)",
-             any(name.endswith("_chk") and name != "__stack_chk_fail" for name in imported)),
-            ("stripped: no symbol table", ".symtab" not in sections),
-            ("stripped: no debug information", ".debug_info" not in sections),
-        ]
-        for what, holds in checks:
-            with self.subTest(what):
-                self.assertTrue(holds, what)
+    def test_the_program_and_the_module_are_hardened_and_stripped(self):
+        for path, kind in (("usr/bin/potential", "DYN (Position-Independent"),
+                           (module_folder() + "/libpotential-toolkit.so",
+                            "DYN (Shared object")):
+            checks, header = hardening(os.path.join(self.unpacked, path))
+            checks.append(("position-independent (-pie)" if path.endswith("potential")
+                           else "a shared object", kind in header))
+            for what, holds in checks:
+                with self.subTest(path, check=what):
+                    self.assertTrue(holds, what)
 
 
 # --- A clean Debian -------------------------------------------------------
@@ -260,9 +361,8 @@ def run_within(command, seconds, env=None):
 
 
 class InstalledInACleanDebian(unittest.TestCase):
-    def test_the_installed_program_runs_there(self):
-        package = the_package()
-        checks = [sys.executable, os.path.join(HERE, "installed_program_test.py")]
+    def test_potential_alone_then_with_potential_qt_runs_there(self):
+        packages = the_packages()
         reason, stanzas = why_no_clean_root()
         if reason is None:
             with tempfile.TemporaryDirectory(prefix="potential-sources-") as folder:
@@ -270,16 +370,19 @@ class InstalledInACleanDebian(unittest.TestCase):
                 with open(sources, "w") as written:
                     written.write("\n".join("".join("%s: %s\n" % item for item in stanza.items())
                                             for stanza in stanzas))
-                hook = " ".join(shlex.quote(word) for word in checks) + ' "$1" ' + \
-                    shlex.quote(os.path.abspath(REFERENCE)) + " --chroot"
-                say("installing %s into a clean %s made by mmdebstrap"
-                    % (os.path.basename(package), host_codename()))
+                hook = " ".join(shlex.quote(word) for word in [
+                    sys.executable, os.path.join(HERE, "clean_debian.py")]) + ' "$1" ' + \
+                    " ".join(shlex.quote(os.path.abspath(path)) for path in
+                             (REFERENCE, packages[PROGRAM], packages[TOOLKIT]))
+                say("installing %s and then %s into a clean %s made by mmdebstrap"
+                    % (PROGRAM, TOOLKIT, host_codename()))
                 # Depends alone, as a minimal system installs them: what the
                 # program needs must not hide among the recommendations.
+                # The packages are installed by the hook, one after the
+                # other, each followed by its checks.
                 command = ["mmdebstrap", "--variant=apt", "--mode=unshare", "--format=null",
                            "--aptopt=APT::Install-Recommends \"false\"",
                            "--aptopt=Acquire::http::Timeout \"30\"",
-                           "--include=" + os.path.abspath(package),
                            "--hook-dir=/usr/share/mmdebstrap/hooks/file-mirror-automount",
                            "--customize-hook=" + hook,
                            host_codename(), "/dev/null", sources]
@@ -291,15 +394,21 @@ class InstalledInACleanDebian(unittest.TestCase):
                 self.assertIsNotNone(status, "mmdebstrap did not finish within %d s"
                                      % MMDEBSTRAP_SECONDS)
                 self.assertEqual(status, 0,
-                                 "the package did not install, or the installed program failed")
+                                 "a package did not install, or the installed program failed")
         else:
-            say("no clean Debian here (%s); unpacking the package with dpkg -x and running "
-                "the program from there, on this machine's libraries" % reason)
+            say("no clean Debian here (%s); unpacking the packages with dpkg -x and running "
+                "the program from there, on this machine's libraries: potential alone, "
+                "then with potential-qt; what apt would bring is not checked" % reason)
             root = tempfile.mkdtemp(prefix="potential-unpacked-")
             self.addCleanup(shutil.rmtree, root, ignore_errors=True)
-            subprocess.run(["dpkg-deb", "-x", package, root], check=True)
-            status = run_within(checks + [root, REFERENCE], MMDEBSTRAP_SECONDS)
-            self.assertEqual(status, 0, "the unpacked program failed")
+            checks = [sys.executable, os.path.join(HERE, "installed_program_test.py"), root,
+                      REFERENCE]
+            subprocess.run(["dpkg-deb", "-x", packages[PROGRAM], root], check=True)
+            status = run_within(checks + ["--without-module"], MMDEBSTRAP_SECONDS)
+            self.assertEqual(status, 0, "the unpacked program failed without its module")
+            subprocess.run(["dpkg-deb", "-x", packages[TOOLKIT], root], check=True)
+            status = run_within(checks, MMDEBSTRAP_SECONDS)
+            self.assertEqual(status, 0, "the unpacked program failed with its module")
 
     def test_only_the_hosts_own_release_is_taken_from_its_sources(self):
         with tempfile.TemporaryDirectory() as etc:

@@ -28,7 +28,7 @@ UNLABELLED = [
     (re.compile(r"\.json$"), "JSON has no comments"),
     (re.compile(r"^\.(gitignore|clang-format)$"), "the tools' settings"),
     (re.compile(r"/golden/"), "expected output, byte for byte"),
-    (re.compile(r"^packaging/(changelog|copyright|description)$"),
+    (re.compile(r"^packaging/(changelog|copyright|description|description-qt)$"),
      "Debian's formats, which have no comments; the copyright file states the licences"),
 ]
 
@@ -260,7 +260,9 @@ class ManualControls(unittest.TestCase):
         self.assertIn("DISPLAY", names)  # the sections were found
         rendered = rendered_manual(os.path.join(SOURCE_DIR, "data", "potential.1"))
         lines = rendered.splitlines()
-        section = "\n".join(lines[lines.index("ENVIRONMENT"):lines.index("DIAGNOSTICS")])
+        start = lines.index("ENVIRONMENT") + 1
+        end = next(at for at in range(start, len(lines)) if re.match(r"^[A-Z]", lines[at]))
+        section = "\n".join(lines[start:end])
         missing = sorted(name for name in names if not re.search(r"\b%s\b" % name, section))
         self.assertEqual(missing, [], "variables the README names that the manual's "
                          "ENVIRONMENT does not")
