@@ -185,26 +185,32 @@ class ThePackages(unittest.TestCase):
                 self.assertIn("package " + other if name == TOOLKIT else other + ",",
                               " ".join(body))
 
-        # The program: what dpkg-shlibdeps finds it links, and no toolkit;
-        # the module recommended, of the same version (it must be of the
-        # same build), so that apt brings it on a desktop.
+        # The program: what dpkg-shlibdeps finds it links, the C and C++
+        # libraries, and no toolkit nor any display library (it loads those
+        # only to show a window); the module recommended, of the same
+        # version (it must be of the same build), so that apt brings it on a
+        # desktop.
         program = self.packages[PROGRAM]
         depends = dict(relations(program, "Depends"))
-        for library in ("libc6", "libstdc++6", "zlib1g", "libxau6", "libwayland-client0"):
+        for library in ("libc6", "libstdc++6"):
             self.assertIn(library, depends)
+        for library in ("zlib1g", "libxau6", "libwayland-client0", "libx11-6"):
+            self.assertNotIn(library, depends)
         self.assertEqual([name for name in depends if TOOLKIT_PACKAGE.match(name)], [])
         self.assertEqual(relations(program, "Recommends"), [(TOOLKIT, "= " + version)])
 
-        # The module: the program of the same version first, then what
-        # dpkg-shlibdeps finds the module links; Qt's Wayland plugin
-        # recommended for native windows on a Wayland desktop.
+        # The module: the program of the same version, what dpkg-shlibdeps
+        # finds the module links, and what the program loads by name for a
+        # window or an image (libXau, zlib); Qt's Wayland plugin and
+        # libwayland-client recommended for native windows on Wayland.
         toolkit = self.packages[TOOLKIT]
         depends = relations(toolkit, "Depends")
-        self.assertEqual(depends[0], (PROGRAM, "= " + version))
+        self.assertIn((PROGRAM, "= " + version), depends)
         for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                        "libqt6svg6", "libqcustomplot2.1-qt6", "libx11-6"):
+                        "libqt6svg6", "libqcustomplot2.1-qt6", "libx11-6", "libxau6", "zlib1g"):
             self.assertIn(library, dict(depends))
-        self.assertEqual(relations(toolkit, "Recommends"), [("qt6-wayland", None)])
+        self.assertEqual(relations(toolkit, "Recommends"),
+                         [("qt6-wayland", None), ("libwayland-client0", None)])
 
     def test_each_holds_its_own_files_owned_by_root_and_nothing_else(self):
         for name, expected in packaged_files().items():

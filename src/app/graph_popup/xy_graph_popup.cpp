@@ -48,11 +48,20 @@ WindowDisplay window_display(const DisplayProbe& probe) {
 
 // Where the graphs go is decided once, at the first popup, before the
 // toolkit is loaded (it would abort the process without a display): a
-// window when a Wayland or X display can be reached and the toolkit module
-// loads, the terminal otherwise.
+// window when the toolkit module is there, a Wayland or X display can be
+// reached, and the module loads; the terminal otherwise.
 GraphBackend backend() {
   static const GraphBackend chosen = [] {
-    DisplayProbe probe = DisplayProbe::run(display_environment());
+    const DisplayEnvironment environment = display_environment();
+    // Without the module no window can be shown on any display: that is
+    // what to say, rather than what the display's probe would find.
+    if (environment.x_display || environment.wayland_display) {
+      if (const std::optional<std::string> missing = toolkit_module_missing()) {
+        say_drawing_as_text(*missing);
+        return GraphBackend::terminal;
+      }
+    }
+    DisplayProbe probe = DisplayProbe::run(environment);
     for (const std::string& note : probe.notes()) {
       std::fprintf(stderr, "potential: %s\n", note.c_str());
     }

@@ -39,6 +39,14 @@ std::string executable_folder() {
   return executable.substr(0, executable.rfind('/'));
 }
 
+std::string missing_module(const std::vector<std::string>& candidates) {
+  std::string problem = "the graph module is missing (looked for";
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    problem += (i == 0 ? " " : " and ") + quoted(candidates[i]);
+  }
+  return problem + ")";
+}
+
 }  // namespace
 
 std::string_view this_build() {
@@ -75,11 +83,7 @@ LoadedModule load_toolkit_module(const std::vector<std::string>& candidates,
     }
     return {module, std::string()};
   }
-  std::string problem = "the graph module is missing (looked for";
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    problem += (i == 0 ? " " : " and ") + quoted(candidates[i]);
-  }
-  return {nullptr, problem + ")"};
+  return {nullptr, missing_module(candidates)};
 }
 
 std::vector<std::string> toolkit_module_candidates() {
@@ -113,6 +117,16 @@ bool toolkit_has_wayland_plugin() {
     }
   }
   return false;
+}
+
+std::optional<std::string> toolkit_module_missing() {
+  const std::vector<std::string> candidates = toolkit_module_candidates();
+  for (const std::string& path : candidates) {
+    if (exists(path)) {
+      return std::nullopt;
+    }
+  }
+  return missing_module(candidates);
 }
 
 const LoadedModule& toolkit_module() {

@@ -63,6 +63,10 @@ LoadedModule load_toolkit_module(const std::vector<std::string>& candidates,
 // the program was built. Never a search path from the environment.
 std::vector<std::string> toolkit_module_candidates();
 
+// Why there is no module to load, without loading one: nothing when one of
+// toolkit_module_candidates() exists (it may still fail to load).
+std::optional<std::string> toolkit_module_missing();
+
 // This program's module, loaded on the first call and kept for the rest of
 // the run (the toolkit cannot be unloaded).
 const LoadedModule& toolkit_module();
