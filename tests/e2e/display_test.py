@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fake_x_server import FakeXServer, forward_first_then_stall  # noqa: E402
 from program_run import (TITLE, ProgramRun, close_both_windows, curve_pixels,  # noqa: E402
                          screenshot_rgb, text_graphs_shown)
-from x_session import RawXClient, XSession, wait_until  # noqa: E402
+from x_session import RawXClient, XSession, accept_file_dialog, wait_until  # noqa: E402
 
 PROGRAM = None
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -118,7 +118,7 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
             session.run(["xdotool", "windowactivate", "--sync", str(dialog[0])])
             session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
             session.run(["xdotool", "type", "--delay", "5", os.path.join(home, "big.png")])
-            session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+            accept_file_dialog(session, "Save graph")
             self.assertTrue(wait_until(lambda: not session.visible_windows("Save graph"), 10))
             self.assertEqual(close_both_windows(self, run, session), 0, run.stderr)
             errors = run.stderr.decode("utf-8", "replace")

@@ -17,7 +17,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import RawXClient, XSession, wait_until  # noqa: E402
+from x_session import RawXClient, XSession, accept_file_dialog, wait_until  # noqa: E402
 
 PROGRAM = None
 TITLE = "V tegen x"
@@ -170,7 +170,7 @@ class SavingSession(unittest.TestCase):
         session.run(["xdotool", "windowactivate", "--sync", str(dialog)])
         session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
         session.run(["xdotool", "type", "--delay", "5", name])
-        session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+        accept_file_dialog(session, DIALOG)
         # Either the dialog goes, or it asks whether to replace the file.
         def dialog_gone_or_asking():
             windows = session.visible_windows(DIALOG)

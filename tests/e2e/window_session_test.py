@@ -12,7 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import RawXClient, XSession, wait_until  # noqa: E402
+from x_session import RawXClient, XSession, accept_file_dialog, wait_until  # noqa: E402
 
 PROGRAM = None
 TITLE = "V tegen x"
@@ -169,7 +169,7 @@ class WindowSession(unittest.TestCase):
                     session.run(["xdotool", "windowactivate", "--sync", str(dialog[0])])
                     session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
                     session.run(["xdotool", "type", "--delay", "5", path])
-                    session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+                    accept_file_dialog(session, "Save graph")
                     self.assertTrue(wait_until(lambda: os.path.exists(path), 10),
                                     "nothing written at " + path)
                     wait_until(lambda: not session.visible_windows("Save graph"), 5)

@@ -23,6 +23,18 @@ def wait_until(predicate, timeout, interval=0.05):
         time.sleep(interval)
 
 
+def accept_file_dialog(session, title, presses=3):
+    """Presses Return in the file dialog titled `title` until it is gone or
+    asks a question (two windows of that title). While its completer's list
+    of matching names is open (a slow machine shows it before the last
+    letter is typed), the first Return only closes that list, as it does
+    for a person, who then presses Return again."""
+    for _ in range(presses):
+        session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+        if wait_until(lambda: len(session.visible_windows(title)) != 1, 3):
+            return
+
+
 class RawXClient:
     """A bare connection to an X server, speaking just enough of the core
     protocol to do what another client on the desktop could: open a
