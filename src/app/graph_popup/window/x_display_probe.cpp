@@ -16,27 +16,25 @@
 #include <cstring>
 #include <memory>
 
+#include "app/graph_popup/window/x_wire.hpp"
 #include "app/graph_popup/window/xau_library.hpp"
 #include "app/process/printable_text.hpp"
 
 namespace potential {
 
-struct XSocketAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
-};
-
 namespace {
 
-using SocketAddress = XSocketAddress;
+using x_wire::put16;
+using x_wire::put32;
+using x_wire::put_padded;
+using x_wire::u16;
+using x_wire::u32;
 
 // X's address families for authorisation entries (X.h, Xauth.h).
 constexpr unsigned short family_internet = 0;
 constexpr unsigned short family_internet6 = 6;
 constexpr unsigned short family_local = 256;
 
-constexpr int x_tcp_port = 6000;
-constexpr const char* x_socket_base = "/tmp/.X11-unix/X";
 // The only authorisation the probe offers; what Xauthority files hold.
 constexpr const char* cookie_protocol = "MIT-MAGIC-COOKIE-1";
 
@@ -45,146 +43,6 @@ constexpr std::uint32_t atom_resource_manager = 23;
 constexpr std::uint32_t atom_string = 31;
 constexpr std::uint8_t get_property_opcode = 20;
 constexpr std::uint32_t most_resource_words = 1 << 16;  // 256 KiB of resources
-
-constexpr std::uint8_t true_color = 4;
-
-std::uint16_t u16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t u32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  put16(out, static_cast<std::uint16_t>(value));
-  put16(out, static_cast<std::uint16_t>(value >> 16));
-}
-
-void put_padded(std::vector<std::uint8_t>& out, const char* data, std::size_t length) {
-  out.insert(out.end(), data, data + length);
-  out.resize(out.size() + (4 - length % 4) % 4, 0);
-}
-
-constexpr std::size_t padded(std::size_t length) {
-  return (length + 3) / 4 * 4;
-}
-
-std::optional<int> whole_number(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      !(text.front() >= '0' && text.front() <= '9')) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-bool is_socket(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-// DISPLAY as the path of a socket, with an optional ".screen" after it.
-std::optional<XDisplayAddress> parse_socket_path(std::string_view name) {
-  XDisplayAddress address;
-  address.protocol = "unix";
-  if (is_socket(std::string(name))) {
-    address.socket_path = name;
-    return address;
-  }
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot + 1 >= name.size() || name[dot + 1] < '1' ||
-      name[dot + 1] > '9') {
-    return std::nullopt;
-  }
-  const auto screen = whole_number(name.substr(dot + 1));
-  if (!screen || !is_socket(std::string(name.substr(0, dot)))) {
-    return std::nullopt;
-  }
-  address.socket_path = name.substr(0, dot);
-  address.screen = *screen;
-  return address;
-}
-
-std::string server_words(std::span<const std::uint8_t> text) {
-  std::string words(text.begin(), text.end());
-  while (!words.empty() && (words.back() == '\0' || words.back() == '\n' || words.back() == ' ' ||
-                            words.back() == '\r' || words.back() == '\t')) {
-    words.pop_back();
-  }
-  return words;
-}
-
-SocketAddress unix_address(const std::string& path, bool abstract) {
-  SocketAddress address;
-  auto* un = reinterpret_cast<sockaddr_un*>(&address.storage);
-  un->sun_family = AF_UNIX;
-  const std::size_t offset = abstract ? 1 : 0;  // an abstract name starts with a zero byte
-  const std::size_t length = std::min(path.size(), sizeof un->sun_path - 1 - offset);
-  std::memcpy(un->sun_path + offset, path.data(), length);
-  address.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + length +
-                                          (abstract ? 0 : 1));
-  return address;
-}
-
-std::vector<SocketAddress> tcp_addresses(std::string host, const std::string& protocol,
-                                         int display) {
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
-    host = host.substr(1, host.size() - 2);
-  }
-  if (host.empty()) {
-    host = "localhost";
-  }
-  if (display > 65535 - x_tcp_port) {
-    return {};  // no TCP port for it
-  }
-  addrinfo hints{};
-  hints.ai_family = protocol == "inet" ? AF_INET : protocol == "inet6" ? AF_INET6 : AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_ADDRCONFIG;
-  const std::string port = std::to_string(x_tcp_port + display);
-  addrinfo* found = nullptr;
-  std::vector<SocketAddress> addresses;
-  if (::getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0) {
-    return addresses;
-  }
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    SocketAddress address;
-    std::memcpy(&address.storage, entry->ai_addr, entry->ai_addrlen);
-    address.length = entry->ai_addrlen;
-    addresses.push_back(address);
-  }
-  ::freeaddrinfo(found);
-  return addresses;
-}
-
-// The sockets libxcb would try, in its order: the local socket (abstract,
-// then in the file system) and TCP on this machine when DISPLAY gave
-// neither host nor protocol, or TCP to the host.
-std::vector<SocketAddress> socket_addresses(const XDisplayAddress& address) {
-  const bool tcp = address.protocol != "unix" && !address.host.empty() && address.host != "unix";
-  if (tcp) {
-    return tcp_addresses(address.host, address.protocol, address.display);
-  }
-  const std::string path = !address.socket_path.empty()
-                               ? address.socket_path
-                               : x_socket_base + std::to_string(address.display);
-  std::vector<SocketAddress> addresses{unix_address(path, true), unix_address(path, false)};
-  if (address.protocol.empty() && address.host.empty()) {
-    for (const SocketAddress& tcp_address : tcp_addresses("", "", address.display)) {
-      addresses.push_back(tcp_address);
-    }
-  }
-  return addresses;
-}
 
 struct FreeAuth {
   const XauLibrary* xau;
@@ -245,147 +103,7 @@ std::unique_ptr<Xauth, FreeAuth> cookie_for(const XauLibrary& xau, int socket, i
       FreeAuth{&xau});
 }
 
-const char* visual_class_name(std::uint8_t visual_class) {
-  static const char* const names[] = {"StaticGray",  "GrayScale", "StaticColor",
-                                      "PseudoColor", "TrueColor", "DirectColor"};
-  return visual_class < std::size(names) ? names[visual_class] : "unknown";
-}
-
 }  // namespace
-
-std::optional<XDisplayAddress> parse_x_display(std::string_view name) {
-  if (!name.empty() && name.front() == '/') {
-    if (auto address = parse_socket_path(name)) {
-      return address;
-    }
-  }
-  XDisplayAddress address;
-  const std::size_t slash = name.rfind('/');
-  if (slash != std::string_view::npos) {
-    address.protocol = name.substr(0, slash);
-    name = name.substr(slash + 1);
-  }
-  const std::size_t colon = name.rfind(':');
-  if (colon == std::string_view::npos) {
-    return std::nullopt;
-  }
-  address.host = name.substr(0, colon);
-  std::string_view number = name.substr(colon + 1);
-  const std::size_t dot = number.find('.');
-  const auto display = whole_number(number.substr(0, dot));
-  if (!display) {
-    return std::nullopt;
-  }
-  address.display = *display;
-  if (dot != std::string_view::npos) {
-    const auto screen = whole_number(number.substr(dot + 1));
-    if (!screen) {
-      return std::nullopt;
-    }
-    address.screen = *screen;
-  }
-  return address;
-}
-
-std::optional<XSetupAnswer> parse_x_setup(std::span<const std::uint8_t> reply) {
-  if (reply.size() < 8 || reply.size() != 8 + std::size_t{u16(reply, 6)} * 4) {
-    return std::nullopt;
-  }
-  XSetupAnswer answer;
-  switch (reply[0]) {
-    case 0:  // failed: the reason's length is in the header
-      if (8 + std::size_t{reply[1]} > reply.size()) {
-        return std::nullopt;
-      }
-      answer.reason = server_words(reply.subspan(8, reply[1]));
-      return answer;
-    case 2:  // authenticate: the rest is the reason
-      answer.status = XSetupAnswer::Status::authenticate;
-      answer.reason = server_words(reply.subspan(8));
-      return answer;
-    case 1:
-      break;
-    default:
-      return std::nullopt;
-  }
-  answer.status = XSetupAnswer::Status::accepted;
-  if (reply.size() < 40) {
-    return std::nullopt;
-  }
-  const std::size_t vendor_length = u16(reply, 24);
-  const std::size_t screen_count = reply[28];
-  const std::size_t format_count = reply[29];
-  std::size_t at = 40 + padded(vendor_length) + 8 * format_count;
-  for (std::size_t s = 0; s < screen_count; ++s) {
-    if (at + 40 > reply.size()) {
-      return std::nullopt;
-    }
-    XScreenFormat screen;
-    screen.root = u32(reply, at);
-    const std::uint32_t root_visual = u32(reply, at + 32);
-    screen.root_depth = reply[at + 38];
-    const std::size_t depth_count = reply[at + 39];
-    at += 40;
-    for (std::size_t d = 0; d < depth_count; ++d) {
-      if (at + 8 > reply.size()) {
-        return std::nullopt;
-      }
-      const std::size_t visual_count = u16(reply, at + 2);
-      at += 8;
-      if (at + 24 * visual_count > reply.size()) {
-        return std::nullopt;
-      }
-      for (std::size_t v = 0; v < visual_count; ++v, at += 24) {
-        if (u32(reply, at) == root_visual) {
-          screen.root_visual_class = reply[at + 4];
-        }
-      }
-    }
-    answer.screens.push_back(screen);
-  }
-  return answer;
-}
-
-bool toolkit_draws_on(const XScreenFormat& screen) {
-  return screen.root_visual_class == true_color &&
-         (screen.root_depth == 15 || screen.root_depth == 16 || screen.root_depth == 24 ||
-          screen.root_depth == 30 || screen.root_depth == 32);
-}
-
-std::string describe_screen_format(const XScreenFormat& screen) {
-  return "a screen of depth " + std::to_string(screen.root_depth) + " (" +
-         visual_class_name(screen.root_visual_class) + ")";
-}
-
-std::optional<std::string> xft_dpi_setting(std::string_view resources) {
-  constexpr std::string_view key = "Xft.dpi:\t";
-  std::optional<std::string> setting;
-  while (!resources.empty()) {
-    const std::size_t end = resources.find('\n');
-    const std::string_view line = resources.substr(0, end);
-    if (line.starts_with(key)) {
-      std::string_view value = line.substr(key.size());
-      const std::size_t first = value.find_first_not_of(" \t");
-      value = first == std::string_view::npos
-                  ? std::string_view()
-                  : value.substr(first, value.find_last_not_of(" \t") - first + 1);
-      // The toolkit takes a whole number and ignores anything else.
-      std::string_view digits = value;
-      if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        digits.remove_prefix(1);
-      }
-      long long number = 0;
-      const auto [stop, error] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), number);
-      if (!digits.empty() && error == std::errc() && stop == digits.data() + digits.size() &&
-          number <= 2147483647LL) {
-        setting = std::string(value);
-      }
-    }
-    resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
-  }
-  return setting;
-}
 
 XDisplayProbe::XDisplayProbe(std::string display_name)
     : shown_name_("\"" + printable_text(display_name) + "\""),
@@ -420,7 +138,7 @@ short XDisplayProbe::events() const {
 
 void XDisplayProbe::connect_next() {
   while (!candidates_.empty()) {
-    const SocketAddress address = candidates_.front();
+    const XSocketAddress address = candidates_.front();
     candidates_.erase(candidates_.begin());
     if (socket_ >= 0) {
       ::close(socket_);

@@ -8,55 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/graph_popup/window/x_display_address.hpp"
+#include "app/graph_popup/window/x_setup.hpp"
+
 namespace potential {
-
-struct XSocketAddress;  // a socket address to try, known to the source only
-
-// Where DISPLAY says the X server is, read as libxcb reads it:
-// "[protocol/][host]:display[.screen]", or the path of a socket.
-struct XDisplayAddress {
-  std::string protocol;  // "unix", "tcp", "inet", "inet6", or empty
-  std::string host;      // empty for this machine's local socket
-  int display = 0;
-  int screen = 0;
-  std::string socket_path;  // DISPLAY named a socket file itself
-};
-
-std::optional<XDisplayAddress> parse_x_display(std::string_view name);
-
-// The parts of an X server's answer to a new connection that decide
-// whether the window can be shown there.
-struct XScreenFormat {
-  std::uint32_t root = 0;
-  std::uint8_t root_depth = 0;
-  std::uint8_t root_visual_class = 0;  // StaticGray 0 … TrueColor 4, DirectColor 5
-};
-
-struct XSetupAnswer {
-  enum class Status { refused, authenticate, accepted };
-  Status status = Status::refused;
-  std::string reason;  // the server's own words, when it did not accept
-  std::vector<XScreenFormat> screens;
-};
-
-// Reads the server's setup reply (its header and the rest), sent in
-// little-endian order as asked; none when it is malformed.
-std::optional<XSetupAnswer> parse_x_setup(std::span<const std::uint8_t> reply);
-
-// The toolkit draws its windows in memory as 15-, 16-, 24-, 30- or 32-bit
-// true colour and copies them to the screen: a screen with a colour map
-// (PseudoColor, DirectColor, grey) or fewer bits shows a blank or garbled
-// window.
-bool toolkit_draws_on(const XScreenFormat& screen);
-
-// The screen's description for a message: "a screen of depth 8
-// (PseudoColor)".
-std::string describe_screen_format(const XScreenFormat& screen);
-
-// The Xft.dpi that the toolkit would take from the X resources
-// (RESOURCE_MANAGER): the last "Xft.dpi:<TAB>" line holding a whole number,
-// as text; none when there is no such line.
-std::optional<std::string> xft_dpi_setting(std::string_view resources);
 
 // A connection to the X server named by DISPLAY, made and checked without
 // blocking: the caller polls descriptor() for events() and calls advance()
