@@ -46,7 +46,8 @@ import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TITLE = "V tegen x"
-PROMPT = b"Press Enter to continue"
+# Every graph but the last asks to continue; the last, to exit.
+PROMPT = re.compile(rb"Press Enter to (?:continue|exit)")
 SAVE_DIALOG = "Save graph"
 PATH = "/usr/local/bin:/usr/bin:/bin"
 
@@ -300,7 +301,7 @@ class FakeTerminal:
                         timeout, pressed)
                     break
                 self.read(0.05)
-                if pressed < enters and self.output.count(PROMPT) > pressed:
+                if pressed < enters and len(PROMPT.findall(self.output)) > pressed:
                     os.write(self.master, b"\n")
                     pressed += 1
             while self.read(0.1):  # what is still on its way
@@ -691,7 +692,7 @@ def seen(items):
             parts.append("no images")
     elif "all bytes written" in items:
         output = items["all bytes written"].value
-        parts.append("%d prompts, %d bytes" % (output.count(PROMPT), len(output)))
+        parts.append("%d prompts, %d bytes" % (len(PROMPT.findall(output)), len(output)))
     saved = [k for k in items
              if k.startswith("graph ") and k.split()[2] in ("PNG", "SVG", "PDF", "JPG")]
     if saved:
