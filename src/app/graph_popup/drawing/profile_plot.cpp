@@ -99,6 +99,8 @@ class ProfileCurve : public QCPCurve {
   void setScaled(std::vector<double> x, std::vector<double> y) {
     scaled_x_ = std::move(x);
     scaled_y_ = std::move(y);
+    blocks_ = {};
+    fine_lines_drawn_ = 0;
   }
   std::span<const double> scaledX() const { return scaled_x_; }
   std::span<const double> scaledY() const { return scaled_y_; }
@@ -109,11 +111,15 @@ class ProfileCurve : public QCPCurve {
  private:
   std::vector<PixelPoint> pixels(const AxisPixels& x, const AxisPixels& y) const;
   void drawSegments(QCPPainter* painter, const std::vector<PixelPoint>& points) const;
-  void drawFineLine(QCPPainter* painter, bool raster) const;
+  void drawFineLine(QCPPainter* painter, bool raster);
   void drawMarkers(QCPPainter* painter, bool smooth);
 
   std::vector<double> scaled_x_;
   std::vector<double> scaled_y_;
+  // Made when a fine line is drawn a second time, as in the window: an
+  // image drawn once (in a terminal) is not worth the pass.
+  SampleBlocks blocks_;
+  int fine_lines_drawn_ = 0;
 };
 
 std::vector<PixelPoint> ProfileCurve::pixels(const AxisPixels& x, const AxisPixels& y) const {
@@ -173,7 +179,7 @@ void ProfileCurve::drawSegments(QCPPainter* painter, const std::vector<PixelPoin
   painter->drawLines(lines);
 }
 
-void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) const {
+void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) {
   painter->setPen(QPen(pen().color(), 0));
   painter->setBrush(Qt::NoBrush);
   painter->setAntialiasing(false);
@@ -201,12 +207,11 @@ void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) const {
     x.start -= area.left();
     y.start -= area.top();
   }
-  std::vector<PixelPoint> thinned;
-  ColumnThinning thinning(thinned);
-  thinning.addAll(scaled_x_, scaled_y_, x, y);
-  thinning.finish();
-
   if (!raster) {
+    std::vector<PixelPoint> thinned;
+    ColumnThinning thinning(thinned);
+    thinning.addAll(scaled_x_, scaled_y_, x, y);
+    thinning.finish();
     // Pieces of polyline within the plot, so that no coordinate is huge.
     const PixelRect clip = pixel_rect(QRectF(area));
     QPolygonF piece;
@@ -233,13 +238,18 @@ void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) const {
     return;
   }
 
+  if (++fine_lines_drawn_ == 2) {
+    blocks_ = SampleBlocks(scaled_x_, scaled_y_);
+  }
   LineMask mask(area.width(), area.height());
-  mask.addPolyline(thinned);
+  draw_thinned_line(mask, scaled_x_, scaled_y_, x, y, blocks_);
   QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   const QRgb colour = qPremultiply(pen().color().rgba());
-  mask.forEachSet([&image, colour](int column, int row) {
-    reinterpret_cast<QRgb*>(image.scanLine(row))[column] = colour;
+  uchar* const pixels = image.bits();
+  const auto row_bytes = static_cast<std::size_t>(image.bytesPerLine());
+  mask.forEachSet([pixels, row_bytes, colour](int column, int row) {
+    reinterpret_cast<QRgb*>(pixels + static_cast<std::size_t>(row) * row_bytes)[column] = colour;
   });
   painter->save();
   if (device_pixels) {
