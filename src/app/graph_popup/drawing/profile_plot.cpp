@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -101,6 +102,7 @@ class ProfileCurve : public QCPCurve {
     scaled_y_ = std::move(y);
     blocks_ = {};
     fine_lines_drawn_ = 0;
+    line_.reset();
   }
   std::span<const double> scaledX() const { return scaled_x_; }
   std::span<const double> scaledY() const { return scaled_y_; }
@@ -120,6 +122,15 @@ class ProfileCurve : public QCPCurve {
   // image drawn once (in a terminal) is not worth the pass.
   SampleBlocks blocks_;
   int fine_lines_drawn_ = 0;
+  // The fine line last drawn through the mask, and where.
+  struct DrawnLine {
+    AxisPixels x;
+    AxisPixels y;
+    QRect area;
+    QRgb colour;
+    QImage image;
+  };
+  std::optional<DrawnLine> line_;
 };
 
 std::vector<PixelPoint> ProfileCurve::pixels(const AxisPixels& x, const AxisPixels& y) const {
@@ -238,19 +249,26 @@ void ProfileCurve::drawFineLine(QCPPainter* painter, bool raster) {
     return;
   }
 
-  if (++fine_lines_drawn_ == 2) {
-    blocks_ = SampleBlocks(scaled_x_, scaled_y_);
-  }
-  LineMask mask(area.width(), area.height());
-  draw_thinned_line(mask, scaled_x_, scaled_y_, x, y, blocks_);
-  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
   const QRgb colour = qPremultiply(pen().color().rgba());
-  uchar* const pixels = image.bits();
-  const auto row_bytes = static_cast<std::size_t>(image.bytesPerLine());
-  mask.forEachSet([pixels, row_bytes, colour](int column, int row) {
-    reinterpret_cast<QRgb*>(pixels + static_cast<std::size_t>(row) * row_bytes)[column] = colour;
-  });
+  // Drawn again where nothing but the plot's decorations changed (the
+  // grid, the marks), the line is the same picture.
+  if (!(line_ && line_->x == x && line_->y == y && line_->area == area &&
+        line_->colour == colour)) {
+    if (++fine_lines_drawn_ == 2) {
+      blocks_ = SampleBlocks(scaled_x_, scaled_y_);
+    }
+    LineMask mask(area.width(), area.height());
+    draw_thinned_line(mask, scaled_x_, scaled_y_, x, y, blocks_);
+    QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    uchar* const pixels = image.bits();
+    const auto row_bytes = static_cast<std::size_t>(image.bytesPerLine());
+    mask.forEachSet([pixels, row_bytes, colour](int column, int row) {
+      reinterpret_cast<QRgb*>(pixels + static_cast<std::size_t>(row) * row_bytes)[column] = colour;
+    });
+    line_ = DrawnLine{x, y, area, colour, std::move(image)};
+  }
+  const QImage& image = line_->image;
   painter->save();
   if (device_pixels) {
     painter->setWorldTransform(device.inverted() * world);  // one to one
