@@ -25,6 +25,13 @@ long floor_of(double value) {
   return value < static_cast<double>(truncated) ? truncated - 1 : truncated;
 }
 
+// The pixel of a coordinate within a picture `size` pixels across, or
+// within a hair of it (a line clipped to the picture): there floor and
+// truncation differ only between -1 and 0, which both give pixel 0.
+long pixel_within(double at, long size) {
+  return std::clamp(static_cast<long>(at), 0L, size - 1);
+}
+
 }  // namespace
 
 LineMask::LineMask(int width, int height)
@@ -372,7 +379,7 @@ void LineMask::walk(double from_major, double from_minor, double to_major, doubl
   for (long at = first; at <= last;) {
     const double middle = std::clamp(static_cast<double>(at) + 0.5, from_major, to_major);
     const double minor_at = from_minor + slope * (middle - from_major);
-    const long minor = std::clamp(floor_of(minor_at), 0L, minor_size - 1);
+    const long minor = pixel_within(minor_at, minor_size);
     const long column = by_rows ? minor : at;
     const long row = by_rows ? at : minor;
     const std::size_t tile_index = tileOf(column, row);
@@ -407,7 +414,7 @@ void LineMask::walk(double from_major, double from_minor, double to_major, doubl
     for (++at; at <= tile_end; ++at) {
       const double next_middle = std::clamp(static_cast<double>(at) + 0.5, from_major, to_major);
       const long next_minor =
-          std::clamp(floor_of(from_minor + slope * (next_middle - from_major)), 0L, minor_size - 1);
+          pixel_within(from_minor + slope * (next_middle - from_major), minor_size);
       if (next_minor >> tile_shift != minor_tile) {
         break;
       }
