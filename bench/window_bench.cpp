@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The graph window at a million points, off screen at its default size: a
 // pointer move (the nearest sample found, the readout's marker and lines
-// drawn again) and a replot (the whole plot drawn and shown). The goals:
-// a pointer move under 5 ms, a replot under 10 ms.
+// drawn again) and a replot (the whole plot drawn and shown), with the view
+// as it was and moved by a pixel. The goals: a pointer move under 5 ms, a
+// replot under 10 ms.
 //
 //   window_bench [--benchmark_filter=...]
 //
@@ -85,9 +86,25 @@ void BM_pointer_move(benchmark::State& state, std::string_view shape) {
   state.counters["named"] = benchmark::Counter(named, benchmark::Counter::kAvgIterations);
 }
 
+// The view as it was: the plot drawn again, as a change of grid or marks
+// draws it.
 void BM_replot(benchmark::State& state, std::string_view shape) {
   ShownWindow shown(shape, static_cast<int>(state.range(0)));
   for (auto _ : state) {
+    shown.window->plot()->replot(QCustomPlot::rpImmediateRefresh);
+  }
+}
+
+// The view moved by a pixel, to and fro, as each step of a drag moves it:
+// the curve drawn anew every time.
+void BM_replot_moved(benchmark::State& state, std::string_view shape) {
+  ShownWindow shown(shape, static_cast<int>(state.range(0)));
+  QCPAxis* axis = shown.window->plot()->xAxis;
+  const double pixel = axis->pixelToCoord(1) - axis->pixelToCoord(0);
+  double step = pixel;
+  for (auto _ : state) {
+    axis->moveRange(step);
+    step = -step;
     shown.window->plot()->replot(QCustomPlot::rpImmediateRefresh);
   }
 }
@@ -97,7 +114,14 @@ void BM_replot(benchmark::State& state, std::string_view shape) {
       ->Arg(100)                                    \
       ->Arg(1000000)                                \
       ->Unit(benchmark::kMillisecond);              \
-  BENCHMARK_CAPTURE(BM_replot, shape, #shape)->Arg(100)->Arg(1000000)->Unit(benchmark::kMillisecond)
+  BENCHMARK_CAPTURE(BM_replot, shape, #shape)       \
+      ->Arg(100)                                    \
+      ->Arg(1000000)                                \
+      ->Unit(benchmark::kMillisecond);              \
+  BENCHMARK_CAPTURE(BM_replot_moved, shape, #shape) \
+      ->Arg(100)                                    \
+      ->Arg(1000000)                                \
+      ->Unit(benchmark::kMillisecond)
 
 WINDOW_BENCHMARKS(sine);
 WINDOW_BENCHMARKS(zigzag);

@@ -2,12 +2,54 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <vector>
 
+#include "app/graph_popup/plotting/line_mask.hpp"
 #include "app/graph_popup/plotting/pixel_space.hpp"
 
 namespace potential {
+
+// The samples in blocks of consecutive ones, each with what column
+// thinning needs to pass over all of it at once where it lies within one
+// pixel column: a line of a million points in x order then reads a few of
+// each block's samples, not all of them, when it is drawn again. Made for
+// the samples as their scales space them; it holds for any view.
+class SampleBlocks {
+ public:
+  static constexpr std::size_t block_size = 64;
+
+  // Passing over a block reads only this, so that a line drawn again
+  // streams through these and not through the samples.
+  struct Block {
+    bool in_order = false;  // every x and y finite, and x never decreasing
+    // The greatest y, where it first comes (from the block's start) and
+    // the x there, and the greatest y before that (NaN where it comes
+    // first); likewise the least y.
+    double highest = 0;
+    double before_highest = 0;
+    double highest_x = 0;
+    double lowest = 0;
+    double before_lowest = 0;
+    double lowest_x = 0;
+    std::uint32_t highest_at = 0;
+    std::uint32_t lowest_at = 0;
+    // The first sample's x, and the last one.
+    double first_x = 0;
+    double last_x = 0;
+    double last_y = 0;
+  };
+
+  SampleBlocks() = default;
+  // The whole blocks of the samples; a last part block is left out.
+  SampleBlocks(std::span<const double> x, std::span<const double> y);
+
+  std::span<const Block> blocks() const { return blocks_; }
+
+ private:
+  std::vector<Block> blocks_;
+};
 
 // A line through many points, in array order, cut down to what each pixel
 // column can show. A run of consecutive points within one column becomes at
@@ -38,6 +80,10 @@ class ColumnThinning {
   // the same as add() for each, at a few nanoseconds a point.
   void addAll(std::span<const double> x, std::span<const double> y, const AxisPixels& x_pixels,
               const AxisPixels& y_pixels);
+  // The same, passing over whole blocks that lie in the column of the run
+  // going on; blocks[k] covers samples k × block_size onwards of x and y.
+  void addAll(std::span<const double> x, std::span<const double> y, const AxisPixels& x_pixels,
+              const AxisPixels& y_pixels, std::span<const SampleBlocks::Block> blocks);
   // Ends the last run. The output then holds the thinned line, with a NaN
   // point at each break and none at either end.
   void finish();
@@ -70,5 +116,13 @@ class ColumnThinning {
   Seen lowest_{};
   Seen highest_{};
 };
+
+// The samples' line, thinned, into the mask: the same pixels as
+// mask.addPolyline of the whole thinned line, without holding it all at
+// once (a million points in no order keep a million); through the
+// samples' blocks where they are given.
+void draw_thinned_line(LineMask& mask, std::span<const double> x, std::span<const double> y,
+                       const AxisPixels& x_pixels, const AxisPixels& y_pixels,
+                       const SampleBlocks& blocks = {});
 
 }  // namespace potential

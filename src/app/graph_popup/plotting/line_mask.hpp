@@ -61,11 +61,19 @@ class LineMask {
   // touch is full, by the summed counts (which may lag behind, so
   // that the answer errs towards no).
   bool allFull(long left, long top, long right, long bottom);
+  // Counts the full tiles again, and how far each is from one not full;
+  // finds the largest rectangle of full tiles.
+  void survey();
+  void findFullRect();
   std::size_t partOf(int level, long column, long row) const;
   // One pixel for each column (or row, `by_rows`) the line crosses, from
   // the lower end of its longer direction; `slope` is the change of the
   // other coordinate a column.
-  void walk(double from_major, double from_minor, double to_major, double slope, bool by_rows);
+  void walk(double from_major, double from_minor, double to_major, double to_minor, double slope,
+            bool by_rows);
+  // The same for a line whose pixels all lie in the row (or column,
+  // `by_rows`) `minor`, from `first` to `last`.
+  void walkStraight(long first, long last, long minor, bool by_rows);
 
   int width_;
   int height_;
@@ -77,7 +85,14 @@ class LineMask {
   // and left of tile (c, r), that one included, as they were when last
   // summed.
   std::vector<std::int32_t> full_sums_;
-  long lines_since_summed_ = 0;
+  // distances_[r * tiles wide + c]: how far tile (c, r) was from the
+  // nearest tile not full, in tiles, when last surveyed; 0 for one not
+  // full, 1 for a full one beside such a tile.
+  std::vector<std::uint16_t> distances_;
+  // The largest rectangle of full tiles when last surveyed, in pixels.
+  PixelRect full_rect_{0.0, 0.0, -1.0, -1.0};
+  long lines_since_survey_ = 0;
+  long changed_since_survey_ = 0;  // tiles with pixels set since
 };
 
 template <class Visit>

@@ -40,6 +40,8 @@ struct AxisPixels {
 
   double pixel(double scaled) const { return start + (scaled - lower) * pixels_per_unit; }
   double scaled(double pixel) const { return lower + (pixel - start) / pixels_per_unit; }
+
+  bool operator==(const AxisPixels&) const = default;
 };
 
 // The map of an axis that shows `axis` over `length` pixels: from `start`

@@ -237,3 +237,55 @@ TEST(ProfilePlotDrawing, AThinnedLineLooksAsEveryPointDrawnOnePixelWide) {
 
 }  // namespace
 }  // namespace potential
+
+namespace potential {
+namespace {
+
+QImage picture_of(QCustomPlot& plot) {
+  return plot.toPixmap(plot.width(), plot.height(), 1.0)
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+// The line drawn through the mask is kept for the next drawing of the
+// same view; every other view, a change of scale or of size draws it anew:
+// what the plot shows after any sequence is what a fresh plot shows.
+TEST(ProfilePlotDrawing, ALineKeptForTheSameViewIsNeverShownForAnother) {
+  for (const char* name : {"sine", "random"}) {
+    SCOPED_TRACE(name);
+    const Shaped shape = shaped(name, 30000);
+    QCustomPlot plot;
+    plot.resize(500, 340);
+    ProfilePlot profile(plot, {"V tegen x", shape.x, shape.y});
+    const PlotView fitted = profile.fittedView();
+    PlotView moved = fitted;
+    moved.x.lower += 0.013;
+    moved.x.upper += 0.013;
+    PlotView logarithmic = fitted;
+    logarithmic.x = {0.01, 1.0, Scale::log};
+    const auto fresh = [&](const PlotView& view, int width, int height) {
+      QCustomPlot other;
+      other.resize(width, height);
+      ProfilePlot drawn(other, {"V tegen x", shape.x, shape.y});
+      drawn.show(view);
+      return picture_of(other);
+    };
+    struct Step {
+      const PlotView* view;
+      int width;
+      int height;
+    };
+    const Step steps[] = {{&fitted, 500, 340}, {&fitted, 500, 340},      {&moved, 500, 340},
+                          {&fitted, 500, 340}, {&logarithmic, 500, 340}, {&fitted, 500, 340},
+                          {&fitted, 420, 300}, {&fitted, 500, 340}};
+    for (const Step& step : steps) {
+      plot.resize(step.width, step.height);
+      profile.show(*step.view);
+      EXPECT_EQ(picture_of(plot), fresh(*step.view, step.width, step.height))
+          << step.view->x.lower << " " << step.width;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace potential

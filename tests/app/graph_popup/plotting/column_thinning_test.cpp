@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/graph_popup/plotting/line_mask.hpp"
@@ -101,6 +102,79 @@ TEST(ColumnThinning, AddingAllThroughTheAxesIsAddingEachAtItsPixel) {
   thinning.addAll(x, y, x_pixels, y_pixels);
   thinning.finish();
   EXPECT_TRUE(same(all, thinned(points)));
+}
+
+// Passing over whole blocks of samples in one column, by their extremes,
+// keeps what looking at every point keeps: the same points, in the same
+// order, for data in x order and not, with plateaus and values a unit in
+// the last place apart (on one pixel, where the extreme that comes first
+// is not the block's first greatest value), breaks, and axes that run
+// either way. Drawn in pieces, the line sets the pixels of the whole.
+TEST(ColumnThinning, PassingOverBlocksKeepsWhatEveryPointKeeps) {
+  struct Shape {
+    const char* name;
+    double (*x)(int k);
+    double (*y)(int k);
+  };
+  const Shape shapes[] = {
+      {"zigzag", [](int k) { return k * 1e-5; }, [](int k) { return double(k % 2); }},
+      {"sine", [](int k) { return k * 1e-5; }, [](int k) { return std::sin(k * 3e-4); }},
+      {"plateaus", [](int k) { return k * 1e-5; }, [](int k) { return double(k / 700 % 5); }},
+      {"a unit apart", [](int k) { return k * 1e-5; },
+       [](int k) { return std::nextafter(1.0, 2.0 * (k % 3)) + (k / 5000) * 0.25; }},
+      {"ties of the first and the greatest", [](int k) { return k * 1e-5; },
+       [](int k) { return k % 64 == 40 ? 1.0 + 1e-16 * (k % 128) : (k % 64 < 20 ? 1.0 : 0.5); }},
+      {"breaks", [](int k) { return k % 1000 == 999 ? nan : k * 1e-5; },
+       [](int k) { return k % 3000 == 100 ? nan : std::cos(k * 1e-3); }},
+      {"back and forth",
+       [](int k) { return (k % 2000 < 1000 ? k % 1000 : 1000 - k % 1000) * 1e-3; },
+       [](int k) { return std::sin(k * 0.01); }},
+      {"back a little at blocks' starts",
+       [](int k) { return (k / 64) * 4e-4 - (k / 64 % 2) * 6e-4 + (k % 64) * 1e-6; },
+       [](int k) { return std::sin(k * 1e-3); }},
+      {"steps in x", [](int k) { return (k / 300) * 0.01; },
+       [](int k) { return (k * 7919 % 1000) * 1e-3; }},
+  };
+  constexpr int count = 100000;
+  for (const Shape& shape : shapes) {
+    std::vector<double> x(count);
+    std::vector<double> y(count);
+    for (int k = 0; k < count; ++k) {
+      x[static_cast<std::size_t>(k)] = shape.x(k);
+      y[static_cast<std::size_t>(k)] = shape.y(k);
+    }
+    const SampleBlocks blocks(x, y);
+    for (const bool downwards : {true, false}) {
+      for (const double width : {37.0, 640.0, 5000.0}) {
+        SCOPED_TRACE(std::string(shape.name) + (downwards ? ", y downwards, " : ", y upwards, ") +
+                     std::to_string(width) + " wide");
+        const AxisPixels x_pixels = axis_pixels({-0.05, 1.05, Scale::linear}, 2, width, false);
+        const AxisPixels y_pixels = axis_pixels({-1.2, 1.3, Scale::linear}, 300, 290, downwards);
+        std::vector<PixelPoint> every;
+        ColumnThinning each(every);
+        each.addAll(x, y, x_pixels, y_pixels);
+        each.finish();
+        std::vector<PixelPoint> passed;
+        ColumnThinning by_blocks(passed);
+        by_blocks.addAll(x, y, x_pixels, y_pixels, blocks.blocks());
+        by_blocks.finish();
+        EXPECT_TRUE(same(passed, every));
+
+        const int mask_width = static_cast<int>(width) + 4;
+        LineMask whole(mask_width, 302);
+        whole.addPolyline(every);
+        LineMask pieces(mask_width, 302);
+        draw_thinned_line(pieces, x, y, x_pixels, y_pixels, blocks);
+        int differing = 0;
+        for (int row = 0; row < 302; ++row) {
+          for (int column = 0; column < mask_width; ++column) {
+            differing += whole.at(column, row) != pieces.at(column, row);
+          }
+        }
+        EXPECT_EQ(differing, 0);
+      }
+    }
+  }
 }
 
 // A line of many points in x order keeps at most four a column, and drawn

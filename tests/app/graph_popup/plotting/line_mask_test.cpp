@@ -110,9 +110,10 @@ std::vector<char> plain_line_picture(int width, int height,
 
 // Lines enough to fill most of the picture, so that most of them cross
 // full tiles, blocks and regions (pictures of sizes that are not multiples
-// of them, so that the edges' partial ones count too), and a few long
-// ones at every slope over the full parts: the mask sets exactly the
-// pixels that setting every pixel of every line would.
+// of them, so that the edges' partial ones count too), then long ones at
+// every slope over the full parts, and last ones along a row or a column
+// of pixels or within a hair of one (drawn a tile at a time): the mask
+// sets exactly the pixels that setting every pixel of every line would.
 TEST(LineMask, SteppingOverFullPartsLeavesOutNoPixel) {
   struct Size {
     int width;
@@ -130,6 +131,20 @@ TEST(LineMask, SteppingOverFullPartsLeavesOutNoPixel) {
       const double reach = k < size.lines / 2 ? 40 : 1e4;
       const double angle = std::uniform_real_distribution<double>(0, 6.3)(generator);
       lines.push_back({from, {from.x + reach * std::cos(angle), from.y + reach * std::sin(angle)}});
+    }
+    const double hairs[] = {0.0, 0.5, 1e-9, -1e-9, 1e-5};
+    for (int k = 0; k < 400; ++k) {
+      const PixelPoint from{across(generator), down(generator)};
+      const double hair = hairs[k % 5];
+      const double length = std::uniform_real_distribution<double>(-300, 300)(generator);
+      const PixelPoint along_row{std::floor(from.x) + 0.5 + length,
+                                 std::floor(from.y) + 0.5 + hair};
+      const PixelPoint along_column{std::floor(from.x) + 0.5 + hair,
+                                    std::floor(from.y) + 0.5 + length};
+      lines.push_back(
+          {{std::floor(from.x) + 0.5, std::floor(from.y) + 0.5}, k % 2 ? along_row : along_column});
+      // Ends on a pixel's edge.
+      lines.push_back({{std::floor(from.x), from.y}, {std::floor(from.x), from.y + length}});
     }
     LineMask mask(size.width, size.height);
     for (const auto& [from, to] : lines) {
@@ -153,6 +168,65 @@ TEST(LineMask, SteppingOverFullPartsLeavesOutNoPixel) {
       ++visited;
     });
     EXPECT_EQ(visited, set);
+  }
+}
+
+// A picture full in its middle and empty around it, as a million points
+// in no order leave it: lines with both ends in what is full are stepped
+// over whole, and lines from the full middle out across its edge, ending
+// a pixel or less beyond it, or running far across it, set exactly the
+// pixels they would beyond.
+TEST(LineMask, LinesAcrossTheEdgeOfAFullPartSetWhatLiesBeyondIt) {
+  struct Size {
+    int width;
+    int height;
+    PixelRect full;
+  };
+  for (const Size size :
+       {Size{300, 220, {21.5, 13.2, 270.7, 200.0}}, Size{1100, 700, {64.0, 3.9, 1000.4, 640.0}}}) {
+    std::vector<std::pair<PixelPoint, PixelPoint>> lines;
+    for (double row = std::floor(size.full.top) + 0.5; row < size.full.bottom; row += 1) {
+      lines.push_back({{size.full.left, row}, {size.full.right, row}});
+    }
+    std::mt19937 generator(9);
+    std::uniform_real_distribution<double> across(size.full.left, size.full.right);
+    std::uniform_real_distribution<double> down(size.full.top, size.full.bottom);
+    std::uniform_real_distribution<double> beyond(0, 1.5);
+    std::uniform_real_distribution<double> angle(0, 6.3);
+    for (int k = 0; k < 20000; ++k) {
+      const PixelPoint from{across(generator), down(generator)};
+      PixelPoint to{across(generator), down(generator)};
+      switch (k % 4) {
+        case 0:  // wholly inside
+          break;
+        case 1:  // ending just beyond a side
+          to.x =
+              k % 8 == 1 ? size.full.left - beyond(generator) : size.full.right + beyond(generator);
+          break;
+        case 2:
+          to.y =
+              k % 8 == 2 ? size.full.top - beyond(generator) : size.full.bottom + beyond(generator);
+          break;
+        default: {  // far across, at any slope
+          const double direction = angle(generator);
+          to = {from.x + 2000 * std::cos(direction), from.y + 2000 * std::sin(direction)};
+        }
+      }
+      lines.push_back({from, to});
+    }
+    LineMask mask(size.width, size.height);
+    for (const auto& [from, to] : lines) {
+      mask.addLine(from, to);
+    }
+    const std::vector<char> expected = plain_line_picture(size.width, size.height, lines);
+    int differing = 0;
+    for (int row = 0; row < size.height; ++row) {
+      for (int column = 0; column < size.width; ++column) {
+        differing += mask.at(column, row) !=
+                     (expected[static_cast<std::size_t>(row) * size.width + column] != 0);
+      }
+    }
+    EXPECT_EQ(differing, 0) << size.width << " x " << size.height;
   }
 }
 
