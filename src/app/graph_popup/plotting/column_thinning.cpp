@@ -61,15 +61,13 @@ void ColumnThinning::addOther(PixelPoint point) {
     return;
   }
   const double column = std::floor(point.x);
-  if (in_run_ && column == column_) {
+  if (run_.in_run && column == run_.column) {
     extendRun(point);  // a column beyond 2^53, where column + 1 is the column
     return;
   }
   endRun();
-  in_run_ = true;
-  column_ = column;
-  count_ = 1;
-  first_ = last_ = lowest_ = highest_ = {point, 0};
+  const Seen seen{point, 0};
+  run_ = {true, column, 1, seen, seen, seen, seen};
 }
 
 void ColumnThinning::addAll(std::span<const double> x, std::span<const double> y,
@@ -85,13 +83,8 @@ void ColumnThinning::addAll(std::span<const double> x, std::span<const double> y
   // arrays might hold them.
   const AxisPixels across = x_pixels;
   const AxisPixels down = y_pixels;
-  bool in_run = in_run_;
-  double column = column_;
-  long count = count_;
-  Seen first = first_;
-  Seen last = last_;
-  Seen lowest = lowest_;
-  Seen highest = highest_;
+  Run run = run_;
+  auto& [in_run, column, count, first, last, lowest, highest] = run;
   // Columns this far from zero are whole numbers apart, and truncation
   // finds them without a call into the C library.
   constexpr double plain_columns = 0x1p52;
@@ -204,47 +197,29 @@ void ColumnThinning::addAll(std::span<const double> x, std::span<const double> y
       column = truncated > point.x ? truncated - 1.0 : truncated;
       first = last = lowest = highest = {point, 0};
     } else {
-      in_run_ = in_run;
-      column_ = column;
-      count_ = count;
-      first_ = first;
-      last_ = last;
-      lowest_ = lowest;
-      highest_ = highest;
+      run_ = run;
       addOther(point);
-      in_run = in_run_;
-      column = column_;
-      count = count_;
-      first = first_;
-      last = last_;
-      lowest = lowest_;
-      highest = highest_;
+      run = run_;
     }
     ++i;
   }
-  in_run_ = in_run;
-  column_ = column;
-  count_ = count;
-  first_ = first;
-  last_ = last;
-  lowest_ = lowest;
-  highest_ = highest;
+  run_ = run;
 }
 
 void ColumnThinning::endRun() {
-  if (!in_run_) {
+  if (!run_.in_run) {
     return;
   }
-  in_run_ = false;
-  out_.push_back(first_.point);
-  Seen earlier = lowest_;
-  Seen later = highest_;
+  run_.in_run = false;
+  out_.push_back(run_.first.point);
+  Seen earlier = run_.lowest;
+  Seen later = run_.highest;
   if (later.order < earlier.order) {
     std::swap(earlier, later);
   }
   // The extremes that are neither end, each once, in the order they came.
   const auto between_ends = [this](const Seen& seen) {
-    return seen.order > 0 && seen.order < last_.order;
+    return seen.order > 0 && seen.order < run_.last.order;
   };
   if (between_ends(earlier)) {
     out_.push_back(earlier.point);
@@ -252,8 +227,8 @@ void ColumnThinning::endRun() {
   if (later.order != earlier.order && between_ends(later)) {
     out_.push_back(later.point);
   }
-  if (last_.order > 0) {
-    out_.push_back(last_.point);
+  if (run_.last.order > 0) {
+    out_.push_back(run_.last.point);
   }
 }
 

@@ -70,7 +70,8 @@ class ColumnThinning {
   void add(PixelPoint point) {
     // Most points of a long line in x order stay in the column of the one
     // before: that case, inline and without a floor, costs a few compares.
-    if (in_run_ && point.x >= column_ && point.x < column_ + 1.0 && std::isfinite(point.y)) {
+    if (run_.in_run && point.x >= run_.column && point.x < run_.column + 1.0 &&
+        std::isfinite(point.y)) {
       extendRun(point);
     } else {
       addOther(point);
@@ -95,26 +96,31 @@ class ColumnThinning {
   };
 
   void extendRun(PixelPoint point) {
-    const Seen seen{point, count_++};
-    last_ = seen;
-    if (point.y < lowest_.point.y) {
-      lowest_ = seen;
+    const Seen seen{point, run_.count++};
+    run_.last = seen;
+    if (point.y < run_.lowest.point.y) {
+      run_.lowest = seen;
     }
-    if (point.y > highest_.point.y) {
-      highest_ = seen;
+    if (point.y > run_.highest.point.y) {
+      run_.highest = seen;
     }
   }
   void addOther(PixelPoint point);
   void endRun();
 
+  // The run of points in one column going on, and what it has seen.
+  struct Run {
+    bool in_run = false;
+    double column = 0.0;
+    long count = 0;
+    Seen first{};
+    Seen last{};
+    Seen lowest{};
+    Seen highest{};
+  };
+
   std::vector<PixelPoint>& out_;
-  bool in_run_ = false;
-  double column_ = 0.0;
-  long count_ = 0;
-  Seen first_{};
-  Seen last_{};
-  Seen lowest_{};
-  Seen highest_{};
+  Run run_;
 };
 
 // The samples' line, thinned, into the mask: the same pixels as
