@@ -3,6 +3,20 @@
 
 namespace potential {
 
+int graph_call_problem(const char* title, const void* x_values, const void* y_values,
+                       int number_of_points, int x_data_type, int y_data_type) {
+  if (title == nullptr || x_values == nullptr || y_values == nullptr) {
+    return graph_popup_null_argument;
+  }
+  if (number_of_points < 1) {
+    return graph_popup_no_points;
+  }
+  if (x_data_type != graph_data_double || y_data_type != graph_data_double) {
+    return graph_popup_unknown_data_type;
+  }
+  return 0;
+}
+
 const char* describe_graph_popup_status(int status) {
   switch (status) {
     case graph_popup_shown:

@@ -39,6 +39,11 @@ enum GraphPopupStatus : int {
   graph_popup_output_failed = -4,
 };
 
+// What keeps a graph call's arguments from being drawn, found before
+// anything is: a negative GraphPopupStatus, or 0 when nothing does.
+int graph_call_problem(const char* title, const void* x_values, const void* y_values,
+                       int number_of_points, int x_data_type, int y_data_type);
+
 // A short explanation of a status, for the line the program writes when a
 // graph could not be shown.
 const char* describe_graph_popup_status(int status);

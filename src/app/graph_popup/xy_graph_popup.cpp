@@ -104,14 +104,9 @@ void XYGraphPopupLastFollows() {
 
 int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
                  int number_of_points, int x_data_type, int y_data_type) {
-  if (title == nullptr || x_values == nullptr || y_values == nullptr) {
-    return graph_popup_null_argument;
-  }
-  if (number_of_points < 1) {
-    return graph_popup_no_points;
-  }
-  if (x_data_type != graph_data_double || y_data_type != graph_data_double) {
-    return graph_popup_unknown_data_type;
+  if (const int problem = graph_call_problem(title, x_values, y_values, number_of_points,
+                                             x_data_type, y_data_type)) {
+    return problem;
   }
   const std::size_t count = static_cast<std::size_t>(number_of_points);
   const GraphData graph{title,
