@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fake_x_server import FakeXServer, forward_first_then_stall  # noqa: E402
 from program_run import (TITLE, ProgramRun, close_both_windows, curve_pixels,  # noqa: E402
                          screenshot_rgb, text_graphs_shown)
-from x_session import RawXClient, XSession, accept_file_dialog, wait_until  # noqa: E402
+from x_session import (XSession, save_through_dialog,  # noqa: E402
+                       take_all_client_slots_but_one, wait_until)
 
 PROGRAM = None
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -111,14 +112,8 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
             run = ProgramRun(self, PROGRAM, clean_env(session.env(), HOME=home),
                              preexec_fn=small_files)
             window = run.window(session)
-            session.run(["xdotool", "windowactivate", "--sync", str(window)])
-            session.run(["xdotool", "key", "--clearmodifiers", "ctrl+s"])
-            dialog = wait_until(lambda: session.visible_windows("Save graph"), 10)
-            self.assertTrue(dialog, "no save dialog")
-            session.run(["xdotool", "windowactivate", "--sync", str(dialog[0])])
-            session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
-            session.run(["xdotool", "type", "--delay", "5", os.path.join(home, "big.png")])
-            accept_file_dialog(session, "Save graph")
+            self.assertTrue(save_through_dialog(session, window, os.path.join(home, "big.png")),
+                            "no save dialog")
             self.assertTrue(wait_until(lambda: not session.visible_windows("Save graph"), 10))
             self.assertEqual(close_both_windows(self, run, session), 0, run.stderr)
             errors = run.stderr.decode("utf-8", "replace")
@@ -154,16 +149,7 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
         # The check takes the last free client slot; the toolkit's own
         # connection is then refused.
         with XSession(window_manager=False, arguments=["-maxclients", "64"]) as session:
-            held = []
-            self.addCleanup(lambda: [client.close() for client in held])
-            while True:
-                client = RawXClient(session.display)
-                if not client.accepted:
-                    client.close()
-                    break
-                held.append(client)
-            held.pop().close()
-            time.sleep(0.2)  # let the server free the slot
+            take_all_client_slots_but_one(self, session.display)
             run = ProgramRun(self, PROGRAM, clean_env(session.env()))
             self.assertEqual(run.finish(), 1, run.stderr)
             self.assert_only_own_lines(run, "Maximum number of clients reached")

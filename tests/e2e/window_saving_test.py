@@ -13,11 +13,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import RawXClient, XSession, accept_file_dialog, wait_until  # noqa: E402
+from x_session import RawXClient, XSession, save_through_dialog, wait_until  # noqa: E402
 
 PROGRAM = None
 TITLE = "V tegen x"
@@ -166,11 +165,9 @@ class SavingSession(unittest.TestCase):
         """Types the name into the save dialog and presses Return, replacing
         a file of that name when asked; returns once the program has
         finished with the save."""
-        dialog = self.open_dialog(session, window)
-        session.run(["xdotool", "windowactivate", "--sync", str(dialog)])
-        session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
-        session.run(["xdotool", "type", "--delay", "5", name])
-        accept_file_dialog(session, DIALOG)
+        session.run(["xdotool", "mousemove", "0", "0"])  # no readout marker in the window
+        dialog = save_through_dialog(session, window, name, DIALOG)
+        self.assertTrue(dialog, "no save dialog")
         # Either the dialog goes, or it asks whether to replace the file.
         def dialog_gone_or_asking():
             windows = session.visible_windows(DIALOG)

@@ -12,7 +12,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import RawXClient, XSession, accept_file_dialog, wait_until  # noqa: E402
+from x_session import (RawXClient, XSession, save_through_dialog,  # noqa: E402
+                       take_all_client_slots_but_one, wait_until)
 
 PROGRAM = None
 TITLE = "V tegen x"
@@ -162,14 +163,7 @@ class WindowSession(unittest.TestCase):
             for extension, expected in magic.items():
                 with self.subTest(extension=extension):
                     path = os.path.join(home, "typed." + extension)
-                    session.run(["xdotool", "windowactivate", "--sync", str(window)])
-                    session.run(["xdotool", "key", "--clearmodifiers", "ctrl+s"])
-                    dialog = wait_until(lambda: session.visible_windows("Save graph"), 10)
-                    self.assertTrue(dialog, "no save dialog")
-                    session.run(["xdotool", "windowactivate", "--sync", str(dialog[0])])
-                    session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
-                    session.run(["xdotool", "type", "--delay", "5", path])
-                    accept_file_dialog(session, "Save graph")
+                    self.assertTrue(save_through_dialog(session, window, path), "no save dialog")
                     self.assertTrue(wait_until(lambda: os.path.exists(path), 10),
                                     "nothing written at " + path)
                     wait_until(lambda: not session.visible_windows("Save graph"), 5)
@@ -212,16 +206,7 @@ class WindowSession(unittest.TestCase):
         # The probe takes the server's last free client slot; the toolkit's
         # own connection is then refused, as at the server's client limit.
         with XSession(window_manager=False) as session:
-            held = []
-            self.addCleanup(lambda: [client.close() for client in held])
-            while True:
-                client = RawXClient(session.display)
-                if not client.accepted:
-                    client.close()
-                    break
-                held.append(client)
-            held.pop().close()
-            wait_until(lambda: False, 0.2)  # let the server free the slot
+            take_all_client_slots_but_one(self, session.display)
             result = subprocess.run([PROGRAM], env=without_session_directory(session.env()),
                                     stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                     timeout=20)

@@ -35,6 +35,38 @@ def accept_file_dialog(session, title, presses=3):
             return
 
 
+def save_through_dialog(session, window, path, title="Save graph"):
+    """Saves as a person does: Ctrl+S in `window`, `path` typed over what
+    the save dialog offers, and Return. Returns the dialog's window, or
+    None when no dialog came within 10 s."""
+    session.run(["xdotool", "windowactivate", "--sync", str(window)])
+    session.run(["xdotool", "key", "--clearmodifiers", "ctrl+s"])
+    dialog = wait_until(lambda: session.visible_windows(title), 10)
+    if not dialog:
+        return None
+    session.run(["xdotool", "windowactivate", "--sync", str(dialog[0])])
+    session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
+    session.run(["xdotool", "type", "--delay", "5", path])
+    accept_file_dialog(session, title)
+    return dialog[0]
+
+
+def take_all_client_slots_but_one(test, display):
+    """Connects to the X server until it refuses, then frees one slot, so
+    that the next client (the program's probe) takes the last. The
+    connections are closed when `test` ends."""
+    held = []
+    test.addCleanup(lambda: [client.close() for client in held])
+    while True:
+        client = RawXClient(display)
+        if not client.accepted:
+            client.close()
+            break
+        held.append(client)
+    held.pop().close()
+    time.sleep(0.2)  # let the server free the slot
+
+
 class RawXClient:
     """A bare connection to an X server, speaking just enough of the core
     protocol to do what another client on the desktop could: open a

@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from terminal_pty import (FIRST_PROMPT, LAST_PROMPT, XTERM, FakeTerminal,  # noqa: E402
                           assert_curve_follows, decode, profiles, sixel_images)
-from x_session import XSession, accept_file_dialog, wait_until  # noqa: E402
+from x_session import XSession, save_through_dialog, wait_until  # noqa: E402
 
 ROOT = None
 REFERENCE = None
@@ -148,13 +148,7 @@ class WindowOnADisplay(unittest.TestCase):
                 if graph == 1:
                     # JPEG goes through the toolkit's image plugin, which
                     # the package's dependencies must bring.
-                    session.run(["xdotool", "key", "--clearmodifiers", "ctrl+s"])
-                    dialog = wait_until(lambda: session.visible_windows("Save graph"), 10)
-                    self.assertTrue(dialog, "no save dialog")
-                    session.run(["xdotool", "windowactivate", "--sync", str(dialog[0])])
-                    session.run(["xdotool", "key", "--clearmodifiers", "ctrl+a"])
-                    session.run(["xdotool", "type", "--delay", "5", saved])
-                    accept_file_dialog(session, "Save graph")
+                    self.assertTrue(save_through_dialog(session, window, saved), "no save dialog")
                     self.assertTrue(wait_until(lambda: os.path.exists(host_path(saved)), 10),
                                     "no JPEG written")
                     wait_until(lambda: not session.visible_windows("Save graph"), 5)
