@@ -10,12 +10,11 @@ import re
 import signal
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_pty import (FIRST_PROMPT, KITTY, LAST_PROMPT, PLAIN_ATTRIBUTES,  # noqa: E402
-                          PROMPTS, SIGNAL_NAMES, SILENT, SIXEL_ATTRIBUTES, UNSHOWN, XTERM,
+                          SIGNAL_NAMES, SIXEL_ATTRIBUTES, UNSHOWN, XTERM,
                           FakeTerminal, Terminal, assert_curve_follows, decode, headless_env,
                           kitty_images, profiles, sixel_images)
 
