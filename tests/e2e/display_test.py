@@ -151,8 +151,9 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
         with XSession(window_manager=False, arguments=["-maxclients", "64"]) as session:
             take_all_client_slots_but_one(self, session.display)
             run = ProgramRun(self, PROGRAM, clean_env(session.env()))
-            self.assertEqual(run.finish(), 1, run.stderr)
+            self.assertEqual(run.finish(), 1, run.stderr)  # not killed by SIGABRT
             self.assert_only_own_lines(run, "Maximum number of clients reached")
+            self.assertIn("could not connect", run.stderr.decode("utf-8", "replace"))
 
 
 class XResourcesDpi(unittest.TestCase):

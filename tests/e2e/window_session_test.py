@@ -12,8 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import (RawXClient, XSession, save_through_dialog,  # noqa: E402
-                       take_all_client_slots_but_one, wait_until)
+from x_session import RawXClient, XSession, save_through_dialog, wait_until  # noqa: E402
 
 PROGRAM = None
 TITLE = "V tegen x"
@@ -201,20 +200,6 @@ class WindowSession(unittest.TestCase):
             wait_until(lambda: second not in session.visible_windows(TITLE), 5)
             self.assertEqual(process.wait(timeout=10), 0)
             self.assertEqual(process.stderr.read(), "")
-
-    def test_a_refused_toolkit_connection_is_one_line_and_status_1(self):
-        # The probe takes the server's last free client slot; the toolkit's
-        # own connection is then refused, as at the server's client limit.
-        with XSession(window_manager=False) as session:
-            take_all_client_slots_but_one(self, session.display)
-            result = subprocess.run([PROGRAM], env=without_session_directory(session.env()),
-                                    stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                    timeout=20)
-            self.assertEqual(result.returncode, 1, result.stderr)  # not killed by SIGABRT
-            ours = [line for line in result.stderr.splitlines() if line.startswith("potential:")]
-            self.assertEqual(len(ours), 1, result.stderr)
-            self.assertIn("could not connect", ours[0])
-            self.assertNotIn("einstall", result.stderr)
 
     def test_unusable_toolkit_settings_are_ignored_and_sane_ones_kept(self):
         cases = [("QT_SCALE_FACTOR", "-1", False), ("QT_SCALE_FACTOR", "0", False),
