@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/graph_popup/terminal/zlib_library.hpp"
+#include "app/graph_popup/render/zlib_library.hpp"
 
 namespace potential {
 

@@ -5,13 +5,12 @@
 
 namespace potential {
 
-// zlib, which compresses kitty's images, loaded when the first one is
-// made, so that text graphs never map it. (An image needs the toolkit
-// module, whose toolkit links zlib: by then the library is in the process
-// and loading it costs nothing.)
+// zlib, which compresses PNG files and kitty's images, loaded when the
+// first is made, so that text graphs never map it.
 struct ZlibLibrary {
   decltype(&compressBound) compress_bound = nullptr;
   decltype(&compress2) compress = nullptr;
+  decltype(&crc32) crc = nullptr;
 };
 
 // The library, loaded at the first call and kept for the process; none

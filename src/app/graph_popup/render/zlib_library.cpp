@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/terminal/zlib_library.hpp"
+#include "app/graph_popup/render/zlib_library.hpp"
 
 #include "app/process/system_library.hpp"
 
@@ -12,6 +12,7 @@ const ZlibLibrary* load() {
   static ZlibLibrary table;
   shared.take(table.compress_bound, "compressBound");
   shared.take(table.compress, "compress2");
+  shared.take(table.crc, "crc32");
   return shared.loaded() ? &table : nullptr;
 }
 
