@@ -37,7 +37,7 @@ class LayerCheck(unittest.TestCase):
             ("app/graph_popup/drawing/plot_pixels.cpp",
              '#include "app/graph_popup/terminal/terminal_image.hpp"\n'),
             ("app/graph_popup/terminal/terminal_backend.cpp",
-             '#include "app/graph_popup/window/display_probe.hpp"\n'),
+             '#include "app/graph_popup/probes/display_probe.hpp"\n'),
         ]
         for path, text in cases:
             with self.subTest(path=path, text=text):

@@ -6,7 +6,7 @@
 
 #include "app/graph_popup/module/toolkit_module.hpp"
 #include "app/graph_popup/terminal/terminal_backend.hpp"
-#include "app/graph_popup/window/display_probe.hpp"
+#include "app/graph_popup/probes/display_probe.hpp"
 
 namespace potential {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/window/x_display_probe.hpp"
+#include "app/graph_popup/probes/x_display_probe.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -16,8 +16,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/graph_popup/window/x_wire.hpp"
-#include "app/graph_popup/window/xau_library.hpp"
+#include "app/graph_popup/probes/x_wire.hpp"
+#include "app/graph_popup/probes/xau_library.hpp"
 #include "app/process/printable_text.hpp"
 
 namespace potential {

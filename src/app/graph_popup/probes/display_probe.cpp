@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/window/display_probe.hpp"
+#include "app/graph_popup/probes/display_probe.hpp"
 
 #include <poll.h>
 
@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/graph_popup/window/wayland_display_probe.hpp"
-#include "app/graph_popup/window/x_display_probe.hpp"
+#include "app/graph_popup/probes/wayland_display_probe.hpp"
+#include "app/graph_popup/probes/x_display_probe.hpp"
 #include "app/process/printable_text.hpp"
 
 namespace potential {

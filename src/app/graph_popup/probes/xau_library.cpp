@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/window/xau_library.hpp"
+#include "app/graph_popup/probes/xau_library.hpp"
 
 #include "app/process/system_library.hpp"
 

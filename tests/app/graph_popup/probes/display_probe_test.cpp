@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/window/display_probe.hpp"
+#include "app/graph_popup/probes/display_probe.hpp"
 
 #include <gtest/gtest.h>
 
-#include "app/graph_popup/window/wayland_display_probe.hpp"
+#include "app/graph_popup/probes/wayland_display_probe.hpp"
 
 namespace potential {
 namespace {

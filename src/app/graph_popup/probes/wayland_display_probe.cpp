@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/window/wayland_display_probe.hpp"
+#include "app/graph_popup/probes/wayland_display_probe.hpp"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/graph_popup/window/wayland_client_library.hpp"
+#include "app/graph_popup/probes/wayland_client_library.hpp"
 #include "app/process/descriptor_io.hpp"
 #include "app/process/printable_text.hpp"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/window/x_setup.hpp"
+#include "app/graph_popup/probes/x_setup.hpp"
 
 #include <charconv>
 
-#include "app/graph_popup/window/x_wire.hpp"
+#include "app/graph_popup/probes/x_wire.hpp"
 
 namespace potential {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/window/x_display_address.hpp"
+#include "app/graph_popup/probes/x_display_address.hpp"
 
 #include <netdb.h>
 #include <sys/stat.h>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/graph_popup/window/x_display_address.hpp"
-#include "app/graph_popup/window/x_setup.hpp"
+#include "app/graph_popup/probes/x_display_address.hpp"
+#include "app/graph_popup/probes/x_setup.hpp"
 
 namespace potential {
 
