@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/graph_popup/drawing/plot_pixels.hpp"
+#include "app/graph_popup/render/plot_pixels.hpp"
 #include "app/graph_popup/module/toolkit_module.hpp"
 #include "app/graph_popup/terminal/terminal_backend.hpp"
 #include "app/graph_popup/probes/display_probe.hpp"

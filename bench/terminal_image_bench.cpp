@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/graph_popup/drawing/plot_pixels.hpp"
+#include "app/graph_popup/render/plot_pixels.hpp"
 #include "app/graph_popup/terminal/terminal_image.hpp"
 #include "app/grid.hpp"
 

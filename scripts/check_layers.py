@@ -2,14 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that the source tree keeps its layers:
 
-- only the toolkit folders, src/app/graph_popup/drawing/ and window/,
-  include Qt, QCustomPlot, xcb, X11 or Wayland headers;
-- a header of theirs that code outside them includes includes no toolkit
+- only the Qt shell, src/app/graph_popup/window/, includes Qt;
+- only the display probes and the Qt shell include the display libraries'
+  headers (xcb, X11, Wayland);
+- only files whose path says windows or win32 include <windows.h> or the
+  other Windows headers;
+- a header of the Qt shell that code outside it includes includes no Qt
   header itself (it is the toolkit-free face of the code behind it);
 - src/potential/ (the series) includes nothing of src/app/;
-- each graph-popup folder includes only the folders below it: plotting/
-  none of the others, drawing/ neither the module's loader nor a
-  realisation, module/ no realisation, terminal/ nothing of the window.
+- each graph-popup folder includes only the folders below it, as LAYERS
+  says.
 
     scripts/check_layers.py [SRC_DIR]
 
@@ -21,30 +23,54 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-TOOLKIT = re.compile(r"^(Q[A-Za-z]|qcustomplot\.h|xcb/|X11/|wayland-)")
+QT = re.compile(r"^(Q[A-Za-z]|qcustomplot\.h)")
+DISPLAY = re.compile(r"^(xcb/|X11/|wayland-)")
+WINDOWS = re.compile(r"^(windows|winuser|wingdi|commctrl|commdlg|shlobj|shellscalingapi|"
+                     r"knownfolders|objbase|ole2|dwmapi|winbase)\.h$", re.IGNORECASE)
 POPUP = "app/graph_popup/"
-TOOLKIT_FOLDERS = (POPUP + "drawing/", POPUP + "window/")
+QT_SHELL = POPUP + "window/"
+DISPLAY_FOLDERS = (POPUP + "probes/", QT_SHELL)
 
-# For each graph-popup folder, the sibling folders it must not include.
-ABOVE = {
-    POPUP + "plotting/": ("drawing/", "terminal/", "window/"),
-    POPUP + "drawing/": ("module/", "terminal/", "window/"),
-    POPUP + "module/": ("terminal/", "window/"),
-    POPUP + "terminal/": ("window/",),
+# Each graph-popup folder and the graph-popup folders it may include, from
+# the bottom up: the data and views; the scene; its renderer; the window's
+# tools; the shells (terminal, Qt window, Win32 window); and apart from
+# them, the display probes and the module loader.
+LAYERS = {
+    "plotting/": (),
+    "scene/": ("plotting/",),
+    "render/": ("plotting/", "scene/"),
+    "tools/": ("plotting/", "scene/", "render/"),
+    "terminal/": ("plotting/", "scene/", "render/"),
+    "window/": ("plotting/", "scene/", "render/", "tools/", "module/"),
+    "win32/": ("plotting/", "scene/", "render/", "tools/"),
+    "probes/": (),
+    "module/": ("plotting/",),
 }
 
 
-def broken_rules(folder, header):
-    """The rules an include of `header` breaks in a file under `folder` (both
+def says_windows(path):
+    return re.search(r"windows|win32", path, re.IGNORECASE) is not None
+
+
+def broken_rules(path, header):
+    """The rules an include of `header` breaks in the file `path` (both
     relative to the source root, with forward slashes)."""
+    folder = path.rsplit("/", 1)[0] + "/" if "/" in path else ""
     broken = []
-    if TOOLKIT.match(header) and not folder.startswith(TOOLKIT_FOLDERS):
-        broken.append("only the drawing and window folders include the toolkit")
+    if QT.match(header) and not folder.startswith(QT_SHELL):
+        broken.append("only the Qt shell includes Qt")
+    if DISPLAY.match(header) and not folder.startswith(DISPLAY_FOLDERS):
+        broken.append("only the display probes and the Qt shell include the display libraries")
+    if WINDOWS.match(header) and not says_windows(path):
+        broken.append("only files whose path says windows or win32 include Windows headers")
     if folder.startswith("potential/") and header.startswith("app/"):
         broken.append("the series includes nothing of the program")
-    for layer, above in ABOVE.items():
-        if folder.startswith(layer) and header.startswith(tuple(POPUP + a for a in above)):
-            broken.append("%s includes only the layers below it" % layer[len(POPUP):].rstrip("/"))
+    for layer, below in LAYERS.items():
+        if not folder.startswith(POPUP + layer) or not header.startswith(POPUP):
+            continue
+        included = header[len(POPUP):]
+        if "/" in included and not included.startswith((layer,) + below):
+            broken.append("%s includes only the layers below it" % layer.rstrip("/"))
     return broken
 
 
@@ -66,21 +92,20 @@ def includes_in(source_root):
 
 def check(source_root):
     problems = []
-    faces = set()  # toolkit-folder headers that code outside those folders includes
-    toolkit_headers = {}
+    faces = set()  # Qt-shell headers that code outside the shell includes
+    qt_headers = {}
     for path, number, line, header in includes_in(source_root):
-        folder = path.rsplit("/", 1)[0] + "/" if "/" in path else ""
-        for rule in broken_rules(folder, header):
+        for rule in broken_rules(path, header):
             problems.append("%s:%d: %s: %s" % (path, number, rule, line))
-        if header.startswith(TOOLKIT_FOLDERS) and not folder.startswith(TOOLKIT_FOLDERS):
+        if header.startswith(QT_SHELL) and not path.startswith(QT_SHELL):
             faces.add(header)
-        if TOOLKIT.match(header):
-            toolkit_headers.setdefault(path, (number, line))
+        if QT.match(header):
+            qt_headers.setdefault(path, (number, line))
     for face in sorted(faces):
-        if face in toolkit_headers:
-            number, line = toolkit_headers[face]
-            problems.append("%s:%d: a header used outside the toolkit folders includes no "
-                            "toolkit header: %s" % (face, number, line))
+        if face in qt_headers:
+            number, line = qt_headers[face]
+            problems.append("%s:%d: a header of the Qt shell used outside it includes no Qt "
+                            "header: %s" % (face, number, line))
     return problems
 
 

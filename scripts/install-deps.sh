@@ -11,9 +11,11 @@ packages=(
   # the series and grid tests, and the benchmark
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format
+  # the plot's own drawing: AGG's templates, stb's TrueType reader and JPEG
+  # writer, and DejaVu Sans, cut down with fontTools when the program is built
+  libagg-dev libstb-dev fonts-dejavu-core python3-fonttools
   # the graph window
   qt6-base-dev qt6-svg-dev libqcustomplot-dev libxcb1-dev libxau-dev libx11-dev pkgconf
-  fonts-dejavu-core
   # images in terminals: kitty's compression; libsixel decodes the sixel
   # images in the tests
   zlib1g-dev libsixel-dev

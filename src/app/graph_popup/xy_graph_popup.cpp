@@ -15,11 +15,11 @@ namespace {
 enum class GraphBackend { window, terminal };
 
 void say_drawing_as_text(const std::string& why) {
-  std::fprintf(stderr, "potential: %s; drawing the graphs as text\n", why.c_str());
+  std::fprintf(stderr, "potential: %s; showing the graphs in the terminal\n", why.c_str());
 }
 
-// The toolkit module, for a window or an image; said once when it cannot be
-// loaded, and the graphs are text then.
+// The toolkit module, for a window; said once when it cannot be loaded,
+// and the graphs go to the terminal then.
 const ToolkitModule* module_or_say_why() {
   static const ToolkitModule* const module = [] {
     const LoadedModule& loaded = toolkit_module();
@@ -84,13 +84,9 @@ GraphBackend backend() {
   return chosen;
 }
 
-// A terminal's images, drawn by the module, which is loaded for the first.
-std::optional<PlotPixels> draw_with_module(const GraphData& graph, int width, int height) {
-  const ToolkitModule* module = module_or_say_why();
-  if (module == nullptr) {
-    return std::nullopt;
-  }
-  return module->draw_plot_pixels(graph, width, height);
+// A terminal's images, drawn by the program itself at the window's scale.
+std::optional<PlotPixels> draw_terminal_image(const GraphData& graph, int width, int height) {
+  return draw_plot_pixels(graph, width, height);
 }
 
 // Set by XYGraphPopupLastFollows: the next graph is the program's last.
@@ -116,7 +112,7 @@ int XYGraphPopup(const char* title, const void* x_values, const void* y_values,
   if (backend() == GraphBackend::window) {
     return module_or_say_why()->show_in_window(graph);
   }
-  return show_in_terminal({graph, last_graph_next, draw_with_module});
+  return show_in_terminal({graph, last_graph_next, draw_terminal_image});
 }
 
 }  // namespace potential

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/graph_popup/drawing/plot_pixels.hpp"
 #include "app/graph_popup/plotting/graph_data.hpp"
 
 namespace potential {
@@ -20,18 +19,15 @@ struct WindowDisplay {
   std::optional<std::string> xft_dpi;  // from the X resources
 };
 
-// What the toolkit module gives the program: the graph window, and the plot
-// drawn off screen for a terminal's images. The module is a shared library
-// of its own (the toolkit, QCustomPlot and what they load), loaded only when
-// a window or an image is to be shown, so that text graphs never pay for
-// loading the toolkit.
+// What the toolkit module gives the program: the graph window. The module
+// is a shared library of its own (the toolkit and what it loads), loaded
+// only when a window is to be shown, so that text graphs and terminal
+// images never pay for loading the toolkit.
 struct ToolkitModule {
   // Starts the toolkit, once, on the display given.
   void (*start_window_toolkit)(const WindowDisplay& display);
   // Shows the graph in a window and returns once it is closed.
   int (*show_in_window)(const GraphData& graph);
-  // The graph drawn off screen, as the window draws it.
-  std::optional<PlotPixels> (*draw_plot_pixels)(const GraphData& graph, int width, int height);
 };
 
 // The module's two exported symbols: the build it belongs to, asked first,

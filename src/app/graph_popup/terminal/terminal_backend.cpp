@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/graph_popup/drawing/plot_pixels.hpp"
+#include "app/graph_popup/render/plot_pixels.hpp"
 #include "app/graph_popup/terminal/terminal_charset.hpp"
 #include "app/graph_popup/terminal/terminal_image.hpp"
 #include "app/graph_popup/terminal/terminal_layout.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/graph_popup/drawing/plot_pixels.hpp"
+#include "app/graph_popup/render/plot_pixels.hpp"
 
 namespace potential {
 

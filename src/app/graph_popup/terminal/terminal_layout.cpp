@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/graph_popup/drawing/plot_pixels.hpp"
+#include "app/graph_popup/render/plot_pixels.hpp"
 
 namespace potential {
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit module's one face: the two symbols the program asks for, and
-// behind them the window and the plot drawn off screen.
-#include "app/graph_popup/drawing/plot_pixels.hpp"
+// behind them the window.
 #include "app/graph_popup/module/toolkit_module.hpp"
 #include "app/graph_popup/module/toolkit_module_build.hpp"
 #include "app/graph_popup/window/window_backend.hpp"
@@ -12,8 +11,7 @@ void start_window_toolkit(const potential::WindowDisplay& display) {
   potential::start_window_toolkit(display);
 }
 
-const potential::ToolkitModule module{start_window_toolkit, potential::show_in_window,
-                                      potential::draw_plot_pixels};
+const potential::ToolkitModule module{start_window_toolkit, potential::show_in_window};
 
 }  // namespace
 

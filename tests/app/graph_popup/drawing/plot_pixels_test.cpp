@@ -2,7 +2,7 @@
 // The plot drawn off screen for a terminal's images: the same pixels as
 // QCustomPlot's own pixmap of the same plot, whatever the graph and size.
 // Its own program: draw_plot_pixels starts the toolkit itself.
-#include "app/graph_popup/drawing/plot_pixels.hpp"
+#include "app/graph_popup/render/plot_pixels.hpp"
 
 #include <gtest/gtest.h>
 #include <qcustomplot.h>
