@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/window/window_backend.hpp"
 
-#include "app/graph_popup/drawing/toolkit.hpp"
-#include "app/graph_popup/drawing/toolkit_messages.hpp"
+#include "app/graph_popup/window/toolkit.hpp"
+#include "app/graph_popup/window/toolkit_messages.hpp"
 #include "app/graph_popup/window/destroyed_from_outside.hpp"
 #include "app/graph_popup/window/graph_window.hpp"
 #include "app/graph_popup_contract.hpp"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/drawing/toolkit.hpp"
+#include "app/graph_popup/window/toolkit.hpp"
 
 #include <pthread.h>
 #include <signal.h>
@@ -9,19 +9,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImage>
-#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/graph_popup/drawing/toolkit_messages.hpp"
-#include "app/graph_popup/drawing/toolkit_settings.hpp"
-#include "app/graph_popup/drawing/toolkit_x11.hpp"
+#include "app/graph_popup/window/program_icon_sides.hpp"
+#include "app/graph_popup/window/toolkit_messages.hpp"
+#include "app/graph_popup/window/toolkit_settings.hpp"
+#include "app/graph_popup/window/toolkit_x11.hpp"
 
 namespace potential {
 
@@ -99,21 +97,12 @@ class StartWatchdog {
   sigset_t previous_mask_{};
 };
 
-// The icon the package installs, compiled in: its 48-pixel image as it
-// is, and the drawing at the other sizes a task bar or a window switcher
-// asks for.
+// The icon the package installs, compiled in at the sizes a task bar or a
+// window switcher asks for (drawn from its SVG when the program is built).
 QIcon program_icon() {
-  QIcon icon(QStringLiteral(":/potential/potential-48.png"));
-  QSvgRenderer drawing(QStringLiteral(":/potential/potential.svg"));
-  if (drawing.isValid()) {
-    for (const int side : {16, 24, 32, 64, 128}) {
-      QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::transparent);
-      QPainter painter(&image);
-      drawing.render(&painter);
-      painter.end();
-      icon.addPixmap(QPixmap::fromImage(image));
-    }
+  QIcon icon;
+  for (const int side : program_icon_sides) {
+    icon.addFile(QStringLiteral(":/potential/potential-%1.png").arg(side));
   }
   return icon;
 }

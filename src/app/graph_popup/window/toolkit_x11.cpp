@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/drawing/toolkit_x11.hpp"
+#include "app/graph_popup/window/toolkit_x11.hpp"
 
 #include <QGuiApplication>
 
-#include "app/graph_popup/drawing/toolkit_messages.hpp"
+#include "app/graph_popup/window/toolkit_messages.hpp"
 
 // Last: Xlib's macros (None, Bool, Status) clash with the toolkit's names.
 #include <X11/Xlib.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/drawing/toolkit_messages.hpp"
+#include "app/graph_popup/window/toolkit_messages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/drawing/toolkit_settings.hpp"
+#include "app/graph_popup/window/toolkit_settings.hpp"
 
 #include <charconv>
 #include <cstdlib>
