@@ -44,9 +44,7 @@ struct Opacity {
 class PdfPage {
  public:
   explicit PdfPage(const PlotScene& scene)
-      : scene_(scene),
-        fonts_{PdfFont(FontFace::carried(FontStyle::regular)),
-               PdfFont(FontFace::carried(FontStyle::bold))} {}
+      : scene_(scene), fonts_{PdfFont(FontStyle::regular), PdfFont(FontStyle::bold)} {}
 
   std::string file(std::string_view title) {
     drawScene();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/graph_popup/render/vector_numbers.hpp"
+#include "app/graph_popup/render/zlib_library.hpp"
 
 namespace potential {
 
@@ -22,6 +23,22 @@ std::string_view face_name(FontStyle style) {
 // must stand another font in.
 int stem_width(FontStyle style) {
   return style == FontStyle::bold ? 140 : 88;
+}
+
+// The face's file as embedded, compressed as tightly as zlib can once for
+// every file the process writes.
+const EncodedStream& embedded_file(FontStyle style) {
+  const auto encoded = [](FontStyle of) {
+    const auto bytes = FontFace::carried(of).file();
+    return encoded_stream({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                          Z_BEST_COMPRESSION);
+  };
+  if (style == FontStyle::bold) {
+    static const EncodedStream bold = encoded(FontStyle::bold);
+    return bold;
+  }
+  static const EncodedStream regular = encoded(FontStyle::regular);
+  return regular;
 }
 
 constexpr std::string_view cid_system_info =
@@ -135,7 +152,6 @@ int PdfFont::write(PdfDocument& document) const {
   const int file = document.reserve();
   const int to_unicode = document.reserve();
   const std::string name = baseFont();
-  const auto bytes = face_.file();
 
   document.add(type0, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                           " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cid_font) +
@@ -145,8 +161,8 @@ int PdfFont::write(PdfDocument& document) const {
                              " /FontDescriptor " + std::to_string(descriptor_object) +
                              " 0 R /DW 1000 /W " + widths() + " /CIDToGIDMap /Identity >>");
   document.add(descriptor_object, descriptor(file));
-  document.addStream(file, "/Length1 " + std::to_string(bytes.size()),
-                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  document.addStream(file, "/Length1 " + std::to_string(face_.file().size()),
+                     embedded_file(face_.style()));
   document.addStream(to_unicode, "", toUnicode());
   return type0;
 }

@@ -16,7 +16,7 @@ namespace potential {
 // for, so that a reader can search and copy the text.
 class PdfFont {
  public:
-  explicit PdfFont(const FontFace& face) : face_(face) {}
+  explicit PdfFont(FontStyle style) : face_(FontFace::carried(style)) {}
 
   const FontFace& face() const { return face_; }
 

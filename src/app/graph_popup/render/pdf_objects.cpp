@@ -40,7 +40,7 @@ void append_utf16_hex(std::string& out, char32_t character) {
   append_hex(out, static_cast<unsigned>(0xDC00 + (above & 0x3FF)), 4);
 }
 
-std::optional<std::string> deflated(std::string_view bytes) {
+std::optional<std::string> deflated(std::string_view bytes, int level) {
   const ZlibLibrary* zlib = zlib_library();
   if (zlib == nullptr) {
     return std::nullopt;
@@ -49,11 +49,19 @@ std::optional<std::string> deflated(std::string_view bytes) {
   std::string packed(size, '\0');
   if (zlib->compress(reinterpret_cast<Bytef*>(packed.data()), &size,
                      reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
-                     Z_DEFAULT_COMPRESSION) != Z_OK) {
+                     level) != Z_OK) {
     return std::nullopt;
   }
   packed.resize(size);
   return packed;
+}
+
+EncodedStream encoded_stream(std::string_view bytes, int level) {
+  std::optional<std::string> packed = deflated(bytes, level);
+  if (packed) {
+    return {std::move(*packed), true};
+  }
+  return {std::string(bytes), false};
 }
 
 std::string pdf_text_string(std::string_view utf8) {
@@ -101,26 +109,24 @@ void PdfDocument::add(int number, std::string_view body) {
   out_ += "\nendobj\n";
 }
 
-void PdfDocument::addStream(int number, std::string_view entries, std::string_view data,
-                            bool compress) {
-  std::optional<std::string> packed;
-  if (compress) {
-    packed = deflated(data);
-  }
-  const std::string_view bytes = packed ? std::string_view(*packed) : data;
+void PdfDocument::addStream(int number, std::string_view entries, const EncodedStream& data) {
   std::string body = "<< ";
   body += entries;
   if (!entries.empty()) {
     body += ' ';
   }
-  body += "/Length " + std::to_string(bytes.size());
-  if (packed) {
+  body += "/Length " + std::to_string(data.bytes.size());
+  if (data.deflated) {
     body += " /Filter /FlateDecode";
   }
   body += " >>\nstream\n";
-  body += bytes;
+  body += data.bytes;
   body += "\nendstream";
   add(number, body);
+}
+
+void PdfDocument::addStream(int number, std::string_view entries, std::string_view data) {
+  addStream(number, entries, encoded_stream(data, Z_BEST_SPEED));
 }
 
 std::string PdfDocument::finish(int catalog, int info) {

@@ -11,9 +11,18 @@
 // table of their byte offsets and the trailer.
 namespace potential {
 
-// A stream's bytes compressed for FlateDecode (zlib's format); nothing
-// where zlib cannot be had.
-std::optional<std::string> deflated(std::string_view bytes);
+// A stream's bytes compressed for FlateDecode (zlib's format) at a zlib
+// level; nothing where zlib cannot be had.
+std::optional<std::string> deflated(std::string_view bytes, int level);
+
+// A stream's data as a file holds it: compressed for FlateDecode, or not.
+struct EncodedStream {
+  std::string bytes;
+  bool deflated = false;
+};
+
+// The bytes compressed where zlib is there, else as they are.
+EncodedStream encoded_stream(std::string_view bytes, int level);
 
 // A value as `digits` hexadecimal digits, capitals.
 void append_hex(std::string& out, unsigned value, int digits);
@@ -36,9 +45,11 @@ class PdfDocument {
   // The object's body: a dictionary, an array or a plain value.
   void add(int number, std::string_view body);
   // A stream with its dictionary's entries (without the brackets) and
-  // its data, compressed where zlib is there and `compress` asks; the
-  // dictionary gains /Length and /Filter.
-  void addStream(int number, std::string_view entries, std::string_view data, bool compress = true);
+  // its data, which the dictionary's /Length and /Filter describe.
+  void addStream(int number, std::string_view entries, const EncodedStream& data);
+  // The same, the data compressed quickly where zlib is there: a page of
+  // a million points is tens of megabytes of figures.
+  void addStream(int number, std::string_view entries, std::string_view data);
 
   // The file: every reserved object must have been added.
   std::string finish(int catalog, int info);
