@@ -24,7 +24,7 @@ packages=(
   xvfb xauth openbox xdotool wmctrl xclip imagemagick python3
   # saved graphs opened as a person would: PDF through poppler, SVG through
   # librsvg; a decimal-comma locale made with localedef
-  poppler-utils librsvg2-bin locales
+  poppler-utils librsvg2-bin qpdf libxml2-utils locales
   # terminals to show the graphs in: tmux (text), xterm as a VT340 and
   # mlterm (sixel), kitty (its own protocol, on Mesa's software OpenGL),
   # and an interactive shell with job control for Ctrl-Z
