@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -337,10 +338,11 @@ std::string mask_difference(const Picture& picture, const CurveData& data, const
       {data.y_pixels.lower, data.y_pixels.pixels_per_unit, data.y_pixels.start - area.top});
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
-      const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
-      const bool set = inside && mask.at(x - area.left, y - area.top);
+      const bool set = within(area, x, y) && mask.at(x - area.left, y - area.top);
       if (pixel(picture, x, y) != word_of(set ? colour : white)) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        char text[40];
+        std::snprintf(text, sizeof text, "(%d, %d)", x, y);
+        return text;
       }
     }
   }
@@ -429,10 +431,8 @@ TEST(PixelRenderer, KeepsEachPrimitiveWithinItsClip) {
     int changed_inside = 0;
     for (int y = 0; y < 50; ++y) {
       for (int x = 0; x < 66; ++x) {
-        const bool in =
-            x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
         if (pixel(picture, x, y) != word_of(white)) {
-          ASSERT_TRUE(in) << primitive.shape.index() << " at " << x << ", " << y;
+          ASSERT_TRUE(within(inside, x, y)) << primitive.shape.index() << " at " << x << ", " << y;
           ++changed_inside;
         }
       }
@@ -453,7 +453,7 @@ TEST(PixelRenderer, ChangesOnlyTheAreaItIsGivenAndThereAsAWholeDrawing) {
     PixelRenderer().draw(primitives, part.view(), area);
     for (int y = 0; y < 50; ++y) {
       for (int x = 0; x < 66; ++x) {
-        const bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+        const bool in = within(area, x, y);
         ASSERT_EQ(pixel(part, x, y), in ? pixel(whole, x, y) : word_of(grey))
             << x << ", " << y << " in " << area.left << ", " << area.top;
       }
@@ -581,6 +581,7 @@ TEST(DrawScene, GivesNothingForAPictureTooLargeToAddress) {
   EXPECT_FALSE(draw_scene(profile_scene(samples, largest_picture_side + 1, 300)));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Within a limit of a little more address space than the process uses:
 // the exit status says whether draw_scene gave nothing.
 [[noreturn]] void draw_with_little_memory(const PlotScene& scene) {
@@ -591,6 +592,7 @@ TEST(DrawScene, GivesNothingForAPictureTooLargeToAddress) {
   setrlimit(RLIMIT_AS, &limit);
   std::exit(draw_scene(scene) ? 1 : 0);
 }
+#endif
 
 // A picture of 1.6 GB where only half a gigabyte more can be had.
 TEST(DrawScene, GivesNothingWhereThePicturesMemoryIsRefused) {
