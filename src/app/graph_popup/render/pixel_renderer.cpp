@@ -14,9 +14,15 @@ namespace potential {
 
 namespace {
 
-// Farther than this from the picture a text's anchor or a marker's centre
-// cannot reach into it (a line of text is not a million pixels long).
+// Farther than this from the picture nothing can reach into it, and no
+// width or size is this large: a shape beyond it, or of such a size, is
+// left out, so that no coordinate the rasteriser is given can overflow.
 constexpr double far_away = 1e6;
+
+// A width or size a shape can be drawn with.
+bool drawable_length(double length) {
+  return length >= 0 && length <= far_away;
+}
 
 PixelRect widened(const PixelRect& rect, double by) {
   return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
@@ -54,9 +60,12 @@ std::vector<std::vector<PixelPoint>> pieces_near(std::span<const PixelPoint> poi
   return pieces;
 }
 
-bool closed_whole(const Polyline& line) {
+// A closed line is joined all round where every point is near: else it is
+// drawn as the open line back to its start, cut where it leaves.
+bool closed_whole(const Polyline& line, const PixelRect& near) {
   return line.closed && line.points.size() >= 3 &&
-         std::all_of(line.points.begin(), line.points.end(), finite);
+         std::all_of(line.points.begin(), line.points.end(),
+                     [&near](const PixelPoint& point) { return near.contains(point); });
 }
 
 }  // namespace
@@ -98,13 +107,20 @@ class PrimitivePainter {
         clip_(clip) {}
 
   void operator()(const Polyline& line) {
+    if (!drawable_length(line.stroke.width)) {
+      return;
+    }
     polygons_.clear();
-    if (closed_whole(line)) {
+    if (closed_whole(line, widened(clip_, far_away))) {
       add_stroke(polygons_, line.points, line.stroke.width, true);
     } else {
+      std::vector<PixelPoint> points = line.points;
+      if (line.closed && !points.empty()) {
+        points.push_back(points.front());
+      }
       // Cut a little way outside the clip, where neither cut ends nor
       // their joins can show.
-      for (const auto& piece : pieces_near(line.points, widened(clip_, line.stroke.width + 2))) {
+      for (const auto& piece : pieces_near(points, widened(clip_, line.stroke.width + 2))) {
         add_stroke(polygons_, piece, line.stroke.width, false);
       }
     }
@@ -114,7 +130,11 @@ class PrimitivePainter {
   void operator()(const Box& box) {
     // A rectangle larger than the clip is cut down to it (with room for
     // the outline), which changes none of its pixels.
-    const double room = (box.outline ? box.outline->width : 0) + 2;
+    const bool outlined = box.outline && box.outline->width > 0;
+    if (outlined && !drawable_length(box.outline->width)) {
+      return;
+    }
+    const double room = (outlined ? box.outline->width : 0) + 2;
     const PixelRect near = widened(clip_, room);
     const PixelRect rect{
         std::clamp(std::min(box.rect.left, box.rect.right), near.left, near.right),
@@ -126,7 +146,7 @@ class PrimitivePainter {
       add_rectangle(polygons_, rect);
       canvas_.fill(polygons_, *box.fill, clip_, true);
     }
-    if (box.outline && box.outline->width > 0) {
+    if (outlined) {
       const double half = box.outline->width / 2;
       polygons_.clear();
       add_frame(polygons_, widened(rect, half), widened(rect, -half));
@@ -137,6 +157,9 @@ class PrimitivePainter {
   // Each marker whole, its inside and then its outline, before the next:
   // where they crowd, the later lies over the earlier.
   void operator()(const Markers& markers) {
+    if (!drawable_length(markers.size) || !drawable_length(markers.outline.width)) {
+      return;
+    }
     const double radius = markers.size / 2;
     const double half = markers.outline.width / 2;
     const PixelRect near = widened(clip_, radius + half + 1);
@@ -175,7 +198,7 @@ class PrimitivePainter {
   }
 
   void operator()(const Text& text) {
-    if (!finite(text.at) || !widened(clip_, far_away).contains(text.at)) {
+    if (!drawable_length(text.size) || !widened(clip_, far_away).contains(text.at)) {
       return;
     }
     polygons_.clear();

@@ -153,6 +153,52 @@ TEST(PixelRenderer, JoinsALineRoundWithoutGapsOrDoubledInk) {
   }
 }
 
+// Coordinates deep in a zoom, and values no shape can have: what shows
+// is drawn, the rest left out, and nothing overflows on the way.
+TEST(PixelRenderer, DrawsWhatShowsOfShapesFarOutsideAndLeavesOutTheUndrawable) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<PixelArea> nothing;
+  const std::vector<PixelArea> row_five{{0, 5, 20, 6}};
+  const std::vector<PixelArea> everything{{0, 0, 20, 10}};
+  struct Case {
+    const char* name;
+    ScenePrimitive primitive;
+    const std::vector<PixelArea>& ink;
+  };
+  const Case cases[] = {
+      {"a line between far ends", line({{-1e300, 5.5}, {1e300, 5.5}}, 1), row_five},
+      {"a line from a far end", line({{1e15, 5.5}, {10, 5.5}, {-3e9, 5.5}}, 1), row_five},
+      {"a closed line round a far point",
+       {Polyline{{{-1e12, 5.5}, {1e12, 5.5}, {0, 1e12}}, {black, 1}, true}, std::nullopt},
+       row_five},
+      {"a line to infinity", line({{0, 5.5}, {inf, 5.5}}, 1), nothing},
+      {"a line of infinite width", line({{0, 5.5}, {20, 5.5}}, inf), nothing},
+      {"a line of NaN width", line({{0, 5.5}, {20, 5.5}}, nan), nothing},
+      {"a box over everything",
+       {Box{{-inf, -inf, inf, inf}, black, Stroke{black, 1}}, std::nullopt},
+       everything},
+      {"a box of NaN", {Box{{nan, 0, 5, 5}, black, std::nullopt}, std::nullopt}, nothing},
+      {"a marker far away",
+       {Markers{Markers::Shape::circle, {{1e300, 5}}, 5, {black, 1}, black, true}, std::nullopt},
+       nothing},
+      {"a marker of infinite size",
+       {Markers{Markers::Shape::square, {{5, 5}}, inf, {black, 1}, black, true}, std::nullopt},
+       nothing},
+      {"a marker with a NaN outline",
+       {Markers{Markers::Shape::circle, {{5, 5}}, 5, {black, nan}, black, true}, std::nullopt},
+       nothing},
+      {"text far away",
+       {Text{"far", {-1e300, 5}, TextAnchor::end, 12, FontStyle::regular, black}, std::nullopt},
+       nothing},
+      {"text of an infinite size",
+       {Text{"big", {5, 5}, TextAnchor::start, inf, FontStyle::regular, black}, std::nullopt},
+       nothing},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(first_difference(drawn({c.primitive}, 20, 10), c.ink, black), "") << c.name;
+  }
+}
+
 TEST(PixelRenderer, FillsABoxAndCentresItsOutlineOnTheEdges) {
   const Picture picture =
       drawn({{Box{{3, 3, 13, 11}, red, Stroke{blue, 2}}, std::nullopt}}, 16, 14);
