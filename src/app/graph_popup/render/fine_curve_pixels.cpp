@@ -55,9 +55,11 @@ const PixelBits& FineCurvePixels::of(const FineCurve& curve, PixelArea area) {
     draw_thinned_line(mask, x, y, x_pixels, y_pixels, curve.blocks ? *curve.blocks : no_blocks);
     std::uint64_t* const words = bits_.words.data();
     const std::size_t words_a_row = bits_.words_a_row;
-    mask.forEachSet([words, words_a_row](int column, int row) {
+    // Runs of eight start at multiples of eight, so each lies within a
+    // word.
+    mask.forEachSetByte([words, words_a_row](int column, int row, std::uint8_t bits) {
       words[static_cast<std::size_t>(row) * words_a_row + static_cast<std::size_t>(column) / 64] |=
-          std::uint64_t{1} << (column % 64);
+          std::uint64_t{bits} << (column % 64);
     });
   }
   kept_ = source;
