@@ -42,6 +42,12 @@ class LineMask {
   // visit(column, row) for each pixel set, in no particular order.
   template <class Visit>
   void forEachSet(Visit visit) const;
+  // visit(column, row, bits) for each run of eight pixels along a row, at
+  // a column that is a multiple of eight, with any of them set: pixel
+  // column + i is set where bit i of `bits` is. None beyond the picture is
+  // given. Eight pixels at once, for a copy of a full picture.
+  template <class Visit>
+  void forEachSetByte(Visit visit) const;
 
  private:
   static constexpr int tile_shift = 3;  // 8 × 8 pixels a tile
@@ -107,6 +113,29 @@ void LineMask::forEachSet(Visit visit) const {
         const int row = static_cast<int>((tile_row << tile_shift) + (bit >> tile_shift));
         if (column < width_ && row < height_) {  // the bits beyond the picture are set
           visit(column, row);
+        }
+      }
+    }
+  }
+}
+
+template <class Visit>
+void LineMask::forEachSetByte(Visit visit) const {
+  for (long tile_row = 0; tile_row < tiles_high_; ++tile_row) {
+    for (long tile_column = 0; tile_column < tiles_wide_; ++tile_column) {
+      const std::uint64_t bits =
+          tiles_[static_cast<std::size_t>(tile_row * tiles_wide_ + tile_column)];
+      if (bits == 0) {
+        continue;
+      }
+      const int column = static_cast<int>(tile_column << tile_shift);
+      // The bits beyond the picture are set: those columns masked off.
+      const unsigned inside = column + 8 <= width_ ? 0xFFu : (1u << (width_ - column)) - 1;
+      for (int k = 0; k < 8; ++k) {
+        const int row = static_cast<int>((tile_row << tile_shift) + k);
+        const unsigned byte = static_cast<unsigned>(bits >> (8 * k)) & inside;
+        if (row < height_ && byte != 0) {
+          visit(column, row, static_cast<std::uint8_t>(byte));
         }
       }
     }

@@ -21,10 +21,16 @@ struct PictureView {
   std::uint32_t* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
+// The longest side a picture may have: far beyond any screen or saved
+// image, and well within what the rasteriser's fixed-point coordinates
+// (24.8 bits) and a row's byte count (an int) can address.
+inline constexpr int largest_picture_side = 1 << 16;
+
 // A picture that owns its pixels.
 class Picture {
  public:
-  // Nothing where the memory cannot be had (or the size is not positive).
+  // Nothing where the memory cannot be had (or the size is not positive,
+  // or a side is longer than largest_picture_side).
   static std::optional<Picture> make(int width, int height);
 
   int width() const { return width_; }

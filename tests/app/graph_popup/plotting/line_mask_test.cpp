@@ -168,6 +168,18 @@ TEST(LineMask, SteppingOverFullPartsLeavesOutNoPixel) {
       ++visited;
     });
     EXPECT_EQ(visited, set);
+    // Eight at a time: the same pixels, each once.
+    int in_bytes = 0;
+    mask.forEachSetByte([&](int column, int row, std::uint8_t bits) {
+      ASSERT_EQ(column % 8, 0);
+      for (int i = 0; i < 8; ++i) {
+        const bool on = (bits >> i & 1) != 0;
+        ASSERT_TRUE(!on || (column + i < size.width && mask.at(column + i, row)));
+        ASSERT_TRUE(on || column + i >= size.width || !mask.at(column + i, row));
+        in_bytes += on;
+      }
+    });
+    EXPECT_EQ(in_bytes, set);
   }
 }
 
