@@ -13,4 +13,10 @@ namespace potential {
 // terminal, and the message still says exactly what was given.
 std::string printable_text(std::string_view text);
 
+// Whether the bytes are well-formed UTF-8: no stray continuation bytes, no
+// sequence cut short, none longer than it needs to be, no surrogates and
+// nothing beyond U+10FFFF. A file name that is not is no text a dialog
+// can show and give back unchanged.
+bool is_utf8(std::string_view text);
+
 }  // namespace potential

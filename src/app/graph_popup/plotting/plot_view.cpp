@@ -52,6 +52,15 @@ PlotView zoomed(const PlotView& view, double factor) {
   return {zoomed(view.x, factor), zoomed(view.y, factor)};
 }
 
+Axis zoomed_about(const Axis& axis, double factor, double at) {
+  if (axis.scale == Scale::log) {
+    // In decades: each end's ratio to `at` taken to the power 1 / factor.
+    return with_range(axis, at * std::pow(axis.lower / at, 1 / factor),
+                      at * std::pow(axis.upper / at, 1 / factor));
+  }
+  return with_range(axis, at + (axis.lower - at) / factor, at + (axis.upper - at) / factor);
+}
+
 Axis panned(const Axis& axis, double fraction) {
   if (axis.scale == Scale::log) {
     const double by = std::pow(axis.upper / axis.lower, fraction);

@@ -32,6 +32,10 @@ struct PlotView {
 Axis zoomed(const Axis& axis, double factor);
 PlotView zoomed(const PlotView& view, double factor);
 
+// Scaled about `at`, a value of the axis that stays where it is (under the
+// pointer, for a wheel turn): by `factor` > 1 the range narrows.
+Axis zoomed_about(const Axis& axis, double factor, double at);
+
 // Moved by `fraction` of its width, towards higher values when positive.
 Axis panned(const Axis& axis, double fraction);
 PlotView panned(const PlotView& view, double x_fraction, double y_fraction);

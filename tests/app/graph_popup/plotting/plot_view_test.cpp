@@ -47,6 +47,31 @@ TEST(PlotView, ZoomScalesAboutTheCentre) {
   expect_axis(in.y, zoomed(view.y, 2));
 }
 
+// The value zoomed about stays where it is, the ends keep their share of
+// the range on either side of it: at an end that end stays, and a value
+// outside the range draws the range towards it.
+TEST(PlotView, ZoomAboutAValueKeepsThatValueInPlace) {
+  struct Case {
+    Axis before;
+    double factor;
+    double at;
+    Axis after;
+  };
+  const Case cases[] = {
+      {{0, 10, lin}, 2, 0, {0, 5, lin}},       {{0, 10, lin}, 2, 10, {5, 10, lin}},
+      {{0, 10, lin}, 2, 2, {1, 6, lin}},       {{0, 10, lin}, 0.5, 2, {-2, 18, lin}},
+      {{0, 10, lin}, 2, 20, {10, 15, lin}},    {{1, 100, log}, 2, 1, {1, 10, log}},
+      {{1, 100, log}, 2, 100, {10, 100, log}}, {{1, 100, log}, 0.5, 10, {0.1, 1000, log}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.before.lower << " " << c.before.upper << " by " << c.factor
+                                    << " at " << c.at);
+    expect_axis(zoomed_about(c.before, c.factor, c.at), c.after);
+  }
+  // About the centre it is the centred zoom.
+  expect_axis(zoomed_about({-3, 7, lin}, 1.25, 2), zoomed(Axis{-3, 7, lin}, 1.25));
+}
+
 TEST(PlotView, PanMovesByAFractionOfTheView) {
   const AxisCase cases[] = {
       {{0, 10, lin}, 0.1, {1, 11, lin}},
