@@ -21,10 +21,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/graph_popup/render/plot_pixels.hpp"
 #include "app/graph_popup/module/toolkit_module.hpp"
-#include "app/graph_popup/terminal/terminal_backend.hpp"
 #include "app/graph_popup/probes/display_probe.hpp"
+#include "app/graph_popup/render/plot_pixels.hpp"
+#include "app/graph_popup/terminal/terminal_backend.hpp"
 #include "app/graph_popup/window/graph_window.hpp"
 #include "app/graph_popup/window/window_backend.hpp"
 #include "app/grid.hpp"

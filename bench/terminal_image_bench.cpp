@@ -3,9 +3,8 @@
 // terminal of 1200 x 800 pixels (120 x 40 cells of 10 x 20, less the
 // prompt's line: 1200 x 780): drawing the plot, and encoding it as a sixel
 // image (the program's encoder, and libsixel given the same palette, as the
-// program used to) or for kitty (raw pixels with zlib, and PNG as it used
-// to). bench/terminal_image_timing.py times the whole program against
-// gnuplot.
+// program used to) or for kitty (raw pixels with zlib).
+// bench/terminal_image_timing.py times the whole program against gnuplot.
 #include <benchmark/benchmark.h>
 #include <sixel/sixel.h>
 
@@ -57,7 +56,6 @@ const potential::PlotPixels& plot() {
 }
 
 void BM_draw_plot_pixels(benchmark::State& state) {
-  plot();  // the toolkit's start, once
   for (auto _ : state) {
     benchmark::DoNotOptimize(potential::draw_plot_pixels(graph(), image_width, image_height));
   }
@@ -173,18 +171,5 @@ void BM_kitty_image(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_kitty_image)->Unit(benchmark::kMillisecond);
-
-// The PNG file alone, which the kitty image used to carry.
-void BM_kitty_png(benchmark::State& state) {
-  const potential::PlotPixels& pixels = plot();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const std::string png = potential::png_of(pixels);
-    bytes = png.size();
-    benchmark::DoNotOptimize(png);
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
-}
-BENCHMARK(BM_kitty_png)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/graph_popup/module/toolkit_module.hpp"
-#include "app/graph_popup/terminal/terminal_backend.hpp"
 #include "app/graph_popup/probes/display_probe.hpp"
+#include "app/graph_popup/terminal/terminal_backend.hpp"
 
 namespace potential {
 

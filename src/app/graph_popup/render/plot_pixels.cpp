@@ -13,9 +13,11 @@ namespace potential {
 std::optional<PlotPixels> draw_plot_pixels(const GraphData& graph, int width, int height,
                                            double scale) {
   const PlotSamples samples(graph);
-  SceneRequest request{graph.title, samples.fittedView(Scale::linear, Scale::linear),
-                       std::clamp(width, 1, max_plot_pixels_wide),
-                       std::clamp(height, 1, max_plot_pixels_high), scale};
+  const SceneRequest request{.title = graph.title,
+                             .view = samples.fittedView(Scale::linear, Scale::linear),
+                             .width = std::clamp(width, 1, max_plot_pixels_wide),
+                             .height = std::clamp(height, 1, max_plot_pixels_high),
+                             .scale = scale};
   const std::optional<Picture> picture = draw_scene(plot_scene(samples, request));
   if (!picture) {
     return std::nullopt;

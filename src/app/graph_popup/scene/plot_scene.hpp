@@ -105,8 +105,8 @@ struct SceneRequest {
   bool grid = true;
   MarkedSamples marks{-1, -1};
   // The window's transient decorations, drawn on their own layer.
-  int readout = -1;                   // the sample circled
-  std::optional<PixelRect> zoom_box;  // the box being dragged, device pixels
+  int readout = -1;                     // the sample circled
+  std::optional<PixelRect> zoom_box{};  // the box being dragged, device pixels
 };
 
 // The two layers: the graph (everything that belongs to it, which images

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "app/graph_popup/render/plot_pixels.hpp"
 #include "app/graph_popup/plotting/graph_data.hpp"
+#include "app/graph_popup/render/plot_pixels.hpp"
 
 namespace potential {
 

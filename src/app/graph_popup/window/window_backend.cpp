@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/window/window_backend.hpp"
 
-#include "app/graph_popup/window/toolkit.hpp"
-#include "app/graph_popup/window/toolkit_messages.hpp"
 #include "app/graph_popup/window/destroyed_from_outside.hpp"
 #include "app/graph_popup/window/graph_window.hpp"
+#include "app/graph_popup/window/toolkit.hpp"
+#include "app/graph_popup/window/toolkit_messages.hpp"
 #include "app/graph_popup_contract.hpp"
 
 namespace potential {
@@ -20,7 +20,7 @@ int show_in_window(const GraphData& graph) {
   // save, say) goes through the program's filter.
   const RawErrorCapture capture;
   // The windows of one run: numbered, and sharing the folder last saved to.
-  static WindowRun run;
+  static RunState run;
   GraphWindow window(graph, run);
   // Another client may destroy the window; that counts as closing it. (On
   // Wayland only the client that made a surface can destroy it.)

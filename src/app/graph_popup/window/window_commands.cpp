@@ -4,54 +4,39 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QStringList>
 #include <QToolBar>
+
+#include "app/graph_popup/window/qt_input.hpp"
 
 namespace potential {
 
 namespace {
 
-// The keys, then the mouse's way, as one list.
-QString ways_of(const Command& command) {
-  QStringList ways;
-  if (!command.keys.isEmpty()) {
-    ways << key_names(command);
-  }
-  if (!command.mouse.isEmpty()) {
-    ways << command.mouse;
-  }
-  return ways.join(QStringLiteral(", "));
+QString text_of(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 }  // namespace
 
-QString key_names(const Command& command) {
-  QStringList names;
-  for (const QKeySequence& key : command.keys) {
-    names << key.toString(QKeySequence::NativeText);
-  }
-  return names.join(QStringLiteral(", "));
-}
-
-QString tooltip_of(const Command& command) {
-  const QString ways = ways_of(command);
-  return ways.isEmpty() ? command.tip : QStringLiteral("%1 (%2)").arg(command.tip, ways);
-}
-
-CommandControls make_command_controls(QWidget& window, const std::vector<Command>& commands,
+CommandControls make_command_controls(QWidget& window, std::span<const CommandEntry> commands,
                                       QToolBar& toolbar, QDialogButtonBox& buttons,
-                                      const std::function<void(const Command&)>& run) {
+                                      const std::function<void(CommandId)>& run) {
   CommandControls made;
   toolbar.setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const Command& command : commands) {
-    auto* action = new QAction(command.text, &window);
-    action->setShortcuts(command.keys);
+  for (const CommandEntry& command : commands) {
+    auto* action = new QAction(text_of(command.text), &window);
+    QList<QKeySequence> keys;
+    for (const KeyChord& chord : command.keys) {
+      keys << key_sequence(chord);
+    }
+    action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setToolTip(tooltip_of(command));
-    action->setCheckable(static_cast<bool>(command.is_on));
+    action->setToolTip(QString::fromStdString(tooltip_of(command)));
+    action->setCheckable(command.state == CommandState::on_or_off);
     window.addAction(action);
     made.actions.push_back(action);
-    QObject::connect(action, &QAction::triggered, &window, [&command, run] { run(command); });
+    const CommandId id = command.id;
+    QObject::connect(action, &QAction::triggered, &window, [id, run] { run(id); });
     switch (command.place) {
       case CommandPlace::toolbar_group:
         toolbar.addSeparator();
@@ -61,9 +46,10 @@ CommandControls make_command_controls(QWidget& window, const std::vector<Command
         break;
       case CommandPlace::button:
       case CommandPlace::closing_button: {
-        QPushButton* button = buttons.addButton(command.text, command.place == CommandPlace::button
-                                                                  ? QDialogButtonBox::ActionRole
-                                                                  : QDialogButtonBox::RejectRole);
+        QPushButton* button =
+            buttons.addButton(text_of(command.text), command.place == CommandPlace::button
+                                                         ? QDialogButtonBox::ActionRole
+                                                         : QDialogButtonBox::RejectRole);
         // The window closes only by Esc, Close or the window manager.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -77,17 +63,6 @@ CommandControls make_command_controls(QWidget& window, const std::vector<Command
     }
   }
   return made;
-}
-
-QString help_text(std::span<const Gesture> gestures, std::span<const Command> commands) {
-  QString text;
-  for (const Gesture& gesture : gestures) {
-    text += QStringLiteral("%1: %2\n").arg(gesture.what, gesture.how);
-  }
-  for (const Command& command : commands) {
-    text += QStringLiteral("%1: %2\n").arg(command.text, ways_of(command));
-  }
-  return text;
 }
 
 }  // namespace potential

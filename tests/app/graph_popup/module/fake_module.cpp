@@ -12,11 +12,7 @@ int show(const potential::GraphData& graph) {
   return static_cast<int>(graph.x.size());
 }
 
-std::optional<potential::PlotPixels> draw(const potential::GraphData&, int, int) {
-  return std::nullopt;
-}
-
-const potential::ToolkitModule fake{start, show, draw};
+const potential::ToolkitModule fake{start, show};
 
 }  // namespace
 
