@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The built program and its toolkit module: the program links no toolkit,
-loads the module only to show a window or an image, and where the module
-is missing, cannot be loaded or belongs to another build, says so in one
-line and draws the graphs as text, status 0. The display probes' own
+loads the module only to show a window, and where the module is missing,
+cannot be loaded or belongs to another build, says so in one line when a
+window was wanted and shows the graphs in the terminal, status 0; a
+terminal's images need no module at all. The display probes' own
 libraries (libXau, libwayland-client) are loaded the same way, only when a
 display of their kind is asked, and one that cannot be loaded is said in
-the probe's line; zlib, for kitty's images, only for an image.
+the probe's line; zlib, for PNG files and kitty's images, only for an
+image.
 
 Usage: toolkit_module_test.py PROGRAM OTHER_BUILDS_MODULE"""
 
@@ -26,7 +28,7 @@ from x_session import XSession  # noqa: E402
 PROGRAM = None
 OTHER_BUILDS_MODULE = None
 MODULE = "libpotential-toolkit.so"
-TOOLKIT_LIBRARIES = re.compile(r"libQt|libqcustomplot|libsixel", re.I)
+TOOLKIT_LIBRARIES = re.compile(r"libQt|libsixel", re.I)
 # Loaded by soname, only to ask a display or to make an image.
 DISPLAY_LIBRARIES = ("libXau.so.6", "libwayland-client.so.0", "libz.so.1")
 
@@ -133,12 +135,13 @@ class WithoutAUsableModule(unittest.TestCase):
                     self.assertEqual(len(lines), 1, lines)
                     self.assertTrue(lines[0].startswith("potential: "), lines)
                     self.assertIn(reason, lines[0])
-                    self.assertTrue(lines[0].endswith("; drawing the graphs as text"), lines)
+                    self.assertTrue(lines[0].endswith("; showing the graphs in the terminal"), lines)
                     text_graphs_shown(self, run)
                     self.assertEqual(session.visible_windows("V tegen x"), [])
 
-    def test_a_terminal_that_shows_images_gets_one_line_and_text(self):
-        for name, module, reason in self.CASES:
+    def test_a_terminal_that_shows_images_gets_them_without_a_word(self):
+        # No window was wanted: the module's state is nothing to speak of.
+        for name, module, _ in self.CASES:
             with self.subTest(module=name):
                 program = self.program_with(self.case_module(module))
                 terminal = FakeTerminal(self, program, 30, 100, (800, 600), XTERM,
@@ -149,10 +152,9 @@ class WithoutAUsableModule(unittest.TestCase):
                 terminal.press()
                 self.assertEqual(terminal.wait(), 0)
                 shown = (first + second).decode("utf-8", "replace")
-                self.assertEqual(shown.count("potential: "), 1, shown)
-                self.assertIn(reason, shown)
-                self.assertEqual(sixel_images(first + second), [])
-                self.assertEqual(shown.count("V tegen x"), 2, "both graphs as text")
+                self.assertNotIn("potential: ", shown)
+                self.assertEqual(len(sixel_images(first)), 1)
+                self.assertEqual(len(sixel_images(second)), 1)
 
 
 class DisplayLibraryThatCannotBeLoaded(unittest.TestCase):
@@ -186,7 +188,7 @@ class DisplayLibraryThatCannotBeLoaded(unittest.TestCase):
                     self.assertEqual(len(lines), 1, lines)
                     self.assertTrue(lines[0].startswith("potential: " + reason), lines)
                     self.assertIn(os.path.join(folder, soname), lines[0])  # where, and why
-                    self.assertTrue(lines[0].endswith("; drawing the graphs as text"), lines)
+                    self.assertTrue(lines[0].endswith("; showing the graphs in the terminal"), lines)
                     text_graphs_shown(self, run)
                     self.assertEqual(x.visible_windows("V tegen x"), [])
                     self.assertEqual(weston.toplevels("V tegen x"), [])
