@@ -15,7 +15,7 @@ packages=(
   # writer, and DejaVu Sans, cut down with fontTools when the program is built
   libagg-dev libstb-dev fonts-dejavu-core python3-fonttools
   # the graph window
-  qt6-base-dev qt6-svg-dev libqcustomplot-dev libxcb1-dev libxau-dev libx11-dev pkgconf
+  qt6-base-dev libxcb1-dev libxau-dev libx11-dev pkgconf
   # images in terminals: kitty's compression; libsixel decodes the sixel
   # images in the tests
   zlib1g-dev libsixel-dev

@@ -23,8 +23,8 @@ APT_SECONDS = 600
 CHECK_SECONDS = 300
 REPOSITORY = "/tmp/potential-repository"
 SOURCE_LIST = "/etc/apt/sources.list.d/potential-local.list"
-# What only a window needs: the toolkit and the plot library.
-TOOLKIT_PACKAGE = re.compile(r"^(libqt6|qt6-|libqcustomplot)")
+# What only a window needs: the toolkit.
+TOOLKIT_PACKAGE = re.compile(r"^(libqt6|qt6-)")
 
 
 def say(line):

@@ -1,12 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program as the packages installed it, run as a user would: the text
-graphs in a pipe, the same bytes as the tested build's. With potential-qt
-installed, the two windows on a private X server, with the class the
-desktop entry names and a JPEG saved through the toolkit's image plugin,
-and the graphs as sixel images in a terminal that shows them, drawn off
-screen. With potential alone (--without-module), a display that answers
-and a terminal that shows images each get one line naming the missing
-module, and the text graphs.
+graphs in a pipe, the same bytes as the tested build's, and the graphs as
+sixel and kitty images in terminals that show them, which need no module.
+With potential-qt installed, the two windows on a private X server, with
+the class the desktop entry names and a JPEG saved. With potential alone
+(--without-module), a display that answers gets one line naming the
+missing module, and the graphs in the terminal.
 
 Usage: installed_program_test.py ROOT REFERENCE_PROGRAM [--chroot] [--without-module]
 ROOT holds the installed files (usr/bin/potential ...). With --chroot it is
@@ -21,8 +20,8 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-from terminal_pty import (FIRST_PROMPT, LAST_PROMPT, XTERM, FakeTerminal,  # noqa: E402
-                          assert_curve_follows, decode, profiles, sixel_images)
+from terminal_pty import (FIRST_PROMPT, KITTY, LAST_PROMPT, XTERM, FakeTerminal,  # noqa: E402
+                          assert_curve_follows, decode, kitty_images, profiles, sixel_images)
 from x_session import XSession, save_through_dialog, wait_until  # noqa: E402
 
 ROOT = None
@@ -31,7 +30,7 @@ IN_CHROOT = False
 TITLE = "V tegen x"
 MODULE = "libpotential-toolkit.so"
 MISSING = "potential: the graph module is missing (looked for "
-AS_TEXT = "; drawing the graphs as text"
+IN_THE_TERMINAL = "; showing the graphs in the terminal"
 
 
 def installed_module():
@@ -77,9 +76,9 @@ class TextInAPipe(unittest.TestCase):
 
 
 class WithoutTheModule(unittest.TestCase):
-    """potential installed alone: where a window or an image is asked for,
-    one line names the module the program looked for, and the graphs are
-    the text ones."""
+    """potential installed alone: where a window is asked for, one line
+    names the module the program looked for, and the graphs go to the
+    terminal."""
 
     @classmethod
     def setUpClass(cls):
@@ -91,7 +90,7 @@ class WithoutTheModule(unittest.TestCase):
     def assert_names_the_missing_module(self, line):
         self.assertTrue(line.startswith(MISSING), line)
         self.assertIn('"%s"' % self.module, line)
-        self.assertTrue(line.endswith(AS_TEXT), line)
+        self.assertTrue(line.endswith(IN_THE_TERMINAL), line)
 
     def test_a_display_that_answers_gets_one_line_and_the_text_graphs(self):
         reference = run_text([REFERENCE])
@@ -103,20 +102,6 @@ class WithoutTheModule(unittest.TestCase):
         self.assertEqual(len(lines), 1, lines)
         self.assert_names_the_missing_module(lines[0])
         self.assertEqual(shown.stdout, reference.stdout)
-
-    def test_a_sixel_terminal_gets_one_line_and_the_text_graphs(self):
-        terminal = FakeTerminal(self, command(), 24, 80, pixels=(800, 480), answers=XTERM)
-        first = terminal.read_until(FIRST_PROMPT)
-        terminal.press()
-        second = terminal.read_until(LAST_PROMPT)
-        terminal.press()
-        self.assertEqual(terminal.wait(), 0)
-        shown = (first + second).decode("utf-8", "replace")
-        lines = [line.strip() for line in shown.splitlines() if "potential: " in line]
-        self.assertEqual(len(lines), 1, lines)
-        self.assert_names_the_missing_module(lines[0][lines[0].index("potential: "):])
-        self.assertEqual(sixel_images(first + second), [])
-        self.assertEqual(shown.count(TITLE), 2, "both graphs as text")
 
 
 class WindowOnADisplay(unittest.TestCase):
@@ -165,16 +150,28 @@ class WindowOnADisplay(unittest.TestCase):
 
 
 class ImagesInATerminal(unittest.TestCase):
-    def test_a_sixel_terminal_gets_both_graphs_drawn_off_screen(self):
-        terminal = FakeTerminal(self, command(), 24, 80, pixels=(800, 480), answers=XTERM)
+    """Sixel and kitty images, drawn by the program itself: with or without
+    the module, and without a word about it, since no window was wanted."""
+
+    def shown_images(self, answers, found, height):
+        terminal = FakeTerminal(self, command(), 24, 80, pixels=(800, 480), answers=answers)
         for points, prompt in zip(profiles(), (FIRST_PROMPT, LAST_PROMPT)):
-            images = sixel_images(terminal.read_until(prompt))
+            screen = terminal.read_until(prompt)
+            self.assertNotIn(b"potential: ", screen)
+            images = found(screen)
             self.assertEqual(len(images), 1)
-            image = decode(images[0], "sixel")
-            self.assertEqual(image[:2], (800, 456))
+            image = decode(*images[0][1:]) if found is kitty_images else decode(images[0], "sixel")
+            # All lines but the prompt's: sixel images in whole bands of six.
+            self.assertEqual(image[:2], (800, height))
             assert_curve_follows(self, image, points)
             terminal.press()
         self.assertEqual(terminal.wait(), 0)
+
+    def test_a_sixel_terminal_gets_both_graphs_as_images(self):
+        self.shown_images(XTERM, sixel_images, 456)
+
+    def test_a_kitty_terminal_gets_both_graphs_as_images(self):
+        self.shown_images(KITTY, kitty_images, 460)
 
 
 if __name__ == "__main__":
@@ -185,8 +182,8 @@ if __name__ == "__main__":
     what = "potential alone" if without_module else "potential and potential-qt"
     print("installed_program_test: %s installed in %s, run %s" % (what, ROOT, where),
           flush=True)
-    cases = [TextInAPipe] + ([WithoutTheModule] if without_module
-                             else [WindowOnADisplay, ImagesInATerminal])
+    cases = [TextInAPipe, ImagesInATerminal] + ([WithoutTheModule] if without_module
+                                                 else [WindowOnADisplay])
     loader = unittest.defaultTestLoader
     suite = unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
     result = unittest.TextTestRunner(verbosity=2).run(suite)

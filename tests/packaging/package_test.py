@@ -38,7 +38,7 @@ PROGRAM, TOOLKIT = "potential", "potential-qt"
 MAINTAINER = "The potential developers <potential@example.org>"
 # What only a window or an image needs: the toolkit, the plot library and
 # libsixel.
-TOOLKIT_PACKAGE = re.compile(r"^(libqt6|qt6-|libqcustomplot|libsixel)")
+TOOLKIT_PACKAGE = re.compile(r"^(libqt6|qt6-|libsixel)")
 
 
 def say(line):
@@ -170,7 +170,7 @@ class ThePackages(unittest.TestCase):
                                  check=True).stdout.strip()
         summaries = {
             PROGRAM: "electrostatic potential in a square, drawn as two graphs",
-            TOOLKIT: "graph window and terminal images for potential",
+            TOOLKIT: "graph window for potential",
         }
         for name, package in self.packages.items():
             with self.subTest(package=name):
@@ -186,29 +186,31 @@ class ThePackages(unittest.TestCase):
                               " ".join(body))
 
         # The program: what dpkg-shlibdeps finds it links, the C and C++
-        # libraries, and no toolkit nor any display library (it loads those
-        # only to show a window); the module recommended, of the same
-        # version (it must be of the same build), so that apt brings it on a
-        # desktop.
+        # libraries, and zlib, which it loads by name for kitty's images;
+        # no toolkit nor any display library (it loads those only to show a
+        # window); the module recommended, of the same version (it must be
+        # of the same build), so that apt brings it on a desktop.
         program = self.packages[PROGRAM]
         depends = dict(relations(program, "Depends"))
-        for library in ("libc6", "libstdc++6"):
+        for library in ("libc6", "libstdc++6", "zlib1g"):
             self.assertIn(library, depends)
-        for library in ("zlib1g", "libxau6", "libwayland-client0", "libx11-6"):
+        for library in ("libxau6", "libwayland-client0", "libx11-6"):
             self.assertNotIn(library, depends)
         self.assertEqual([name for name in depends if TOOLKIT_PACKAGE.match(name)], [])
         self.assertEqual(relations(program, "Recommends"), [(TOOLKIT, "= " + version)])
 
         # The module: the program of the same version, what dpkg-shlibdeps
-        # finds the module links, and what the program loads by name for a
-        # window or an image (libXau, zlib); Qt's Wayland plugin and
-        # libwayland-client recommended for native windows on Wayland.
+        # finds the module links, and what the program loads by name to ask
+        # an X display (libXau); Qt's Wayland plugin and libwayland-client
+        # recommended for native windows on Wayland.
         toolkit = self.packages[TOOLKIT]
         depends = relations(toolkit, "Depends")
         self.assertIn((PROGRAM, "= " + version), depends)
         for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
-                        "libqt6svg6", "libqcustomplot2.1-qt6", "libx11-6", "libxau6", "zlib1g"):
+                        "libx11-6", "libxau6"):
             self.assertIn(library, dict(depends))
+        for library in ("libqt6svg6", "libqt6printsupport6"):
+            self.assertNotIn(library, dict(depends))
         self.assertEqual(relations(toolkit, "Recommends"),
                          [("qt6-wayland", None), ("libwayland-client0", None)])
 

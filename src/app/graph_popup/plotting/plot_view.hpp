@@ -52,13 +52,13 @@ Axis fitted(std::span<const double> values, Scale scale);
 PlotView fitted(std::span<const double> x, std::span<const double> y, Scale x_scale, Scale y_scale);
 
 // The plot draws only ranges that lie within ±plot_max_range and are wider
-// than plot_min_range (QCustomPlot's QCPRange::maxRange and minRange); it
-// ignores any other.
+// than plot_min_range, so that every pixel and tick of them is a finite
+// double worked out without overflow; it ignores any other.
 inline constexpr double plot_max_range = 1e250;
 inline constexpr double plot_min_range = 1e-280;
 
-// Whether the plot accepts the range [lower, upper] (QCPRange::validRange):
-// within the bounds above, and with ends whose ratio is finite.
+// Whether the plot accepts the range [lower, upper]: within the bounds
+// above, and with ends whose ratio is finite.
 bool plot_accepts(double lower, double upper);
 
 // The nearest range to the axis's that the plot can draw: clamped to the
