@@ -28,6 +28,7 @@ from x_session import XSession  # noqa: E402
 PROGRAM = None
 OTHER_BUILDS_MODULE = None
 MODULE = "libpotential-toolkit.so"
+MODULE_BESIDE_PROGRAM = None
 TOOLKIT_LIBRARIES = re.compile(r"libQt|libsixel", re.I)
 # Loaded by soname, only to ask a display or to make an image.
 DISPLAY_LIBRARIES = ("libXau.so.6", "libwayland-client.so.0", "libz.so.1")
@@ -108,17 +109,33 @@ class WithoutAUsableModule(unittest.TestCase):
         self.addCleanup(shutil.rmtree, folder, True)
         program = os.path.join(folder, "potential")
         shutil.copy(PROGRAM, program)
+        place = os.path.join(folder, MODULE)
         if module == "text":
-            with open(os.path.join(folder, MODULE), "w") as fake:
+            with open(place, "w") as fake:
                 fake.write("not a library\n")
+        elif module == "fifo":
+            os.mkfifo(place)  # whoever opens it waits for a writer
+        elif module == "short":
+            # A copy a full disk cut short: mapping it would fault.
+            with open(MODULE_BESIDE_PROGRAM, "rb") as whole, open(place, "wb") as cut:
+                cut.write(whole.read()[:os.path.getsize(MODULE_BESIDE_PROGRAM) // 2])
+        elif module == "shared":
+            # The program's own module, in a folder the group may write:
+            # anyone in it could have put another there.
+            shutil.copy(MODULE_BESIDE_PROGRAM, place)
+            os.chmod(folder, 0o775)
         elif module is not None:
-            shutil.copy(module, os.path.join(folder, MODULE))
+            shutil.copy(module, place)
         return program
 
     CASES = [
         ("missing", None, "the graph module is missing (looked for "),
         ("not a library", "text", "could not be loaded: "),
         ("another build's", "other", "is from another build ("),
+        ("a FIFO in its place", "fifo", "is not a file"),
+        ("a copy cut short", "short", "is cut short: "),
+        ("in a folder others may write", "shared",
+         "is not to be trusted: the folder "),
     ]
 
     def case_module(self, module):
@@ -214,4 +231,5 @@ class DisplayLibraryThatCannotBeLoaded(unittest.TestCase):
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
     OTHER_BUILDS_MODULE = os.path.abspath(sys.argv.pop(1))
+    MODULE_BESIDE_PROGRAM = os.path.join(os.path.dirname(PROGRAM), MODULE)
     unittest.main(verbosity=2)

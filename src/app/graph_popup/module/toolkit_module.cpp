@@ -4,8 +4,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
+#include "app/graph_popup/module/module_file.hpp"
 #include "app/graph_popup/module/toolkit_module_build.hpp"
 #include "app/process/printable_text.hpp"
 
@@ -27,15 +30,37 @@ std::string loader_error() {
   return error != nullptr ? printable_text(error) : std::string("no reason given");
 }
 
-// The folder of the running executable, from the kernel: not argv[0],
-// which the caller chooses, nor PATH.
-std::string executable_folder() {
+// The file the running program's code was mapped from, as the kernel names
+// it: not argv[0], which the caller chooses, nor PATH, nor /proc/self/exe,
+// which names the dynamic loader where the program was run through it
+// (ld.so ./potential).
+std::string executable_path() {
+  const auto here = reinterpret_cast<std::uintptr_t>(&executable_path);
+  if (std::FILE* maps = std::fopen("/proc/self/maps", "re")) {
+    char line[4096 + 256];
+    std::string found;
+    while (found.empty() && std::fgets(line, sizeof line, maps) != nullptr) {
+      unsigned long from = 0;
+      unsigned long to = 0;
+      int path_at = 0;
+      if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &from, &to, &path_at) >= 2 &&
+          path_at > 0 && here >= from && here < to && line[path_at] == '/') {
+        found = line + path_at;
+        found.erase(found.find_last_not_of('\n') + 1);
+      }
+    }
+    std::fclose(maps);
+    if (!found.empty() && found.find(" (deleted)") == std::string::npos) {
+      return found;
+    }
+  }
   char path[4096];
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) {
-    return std::string();
-  }
-  const std::string executable(path, static_cast<std::size_t>(length));
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::string executable_folder() {
+  const std::string executable = executable_path();
   return executable.substr(0, executable.rfind('/'));
 }
 
@@ -47,6 +72,22 @@ std::string missing_module(const std::vector<std::string>& candidates) {
   return problem + ")";
 }
 
+// The module, checked, then loaded; null with the reason in `problem`
+// where it is not.
+void* load_checked(const std::string& path, std::string& problem) {
+  const ModuleFile file = check_module_file(path, trusted_owners());
+  if (file.outcome != ModuleFile::Outcome::ready) {
+    problem = "the graph module " + quoted(path) + " " + file.problem;
+    return nullptr;
+  }
+  // Never closed: the toolkit does not survive being unloaded.
+  void* library = ::dlopen(file.resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    problem = "the graph module " + quoted(path) + " could not be loaded: " + loader_error();
+  }
+  return library;
+}
+
 }  // namespace
 
 std::string_view this_build() {
@@ -56,14 +97,13 @@ std::string_view this_build() {
 LoadedModule load_toolkit_module(const std::vector<std::string>& candidates,
                                  std::string_view build) {
   for (const std::string& path : candidates) {
-    if (!exists(path)) {
+    if (!module_place_taken(path)) {
       continue;
     }
-    // Never closed: the toolkit does not survive being unloaded.
-    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string problem;
+    void* library = load_checked(path, problem);
     if (library == nullptr) {
-      return {nullptr,
-              "the graph module " + quoted(path) + " could not be loaded: " + loader_error()};
+      return {nullptr, problem};
     }
     using BuildOf = const char* (*)();
     using ModuleOf = const ToolkitModule* (*)();
@@ -122,7 +162,7 @@ bool toolkit_has_wayland_plugin() {
 std::optional<std::string> toolkit_module_missing() {
   const std::vector<std::string> candidates = toolkit_module_candidates();
   for (const std::string& path : candidates) {
-    if (exists(path)) {
+    if (module_place_taken(path)) {
       return std::nullopt;
     }
   }
