@@ -165,6 +165,10 @@ class XResourcesDpi(unittest.TestCase):
             # Xft.dpi, QT_FONT_DPI, ignored, window size
             ("99999", None, True, (720, 520)),  # was 32767 x 32767 at 100 % CPU
             ("1000000000", None, True, (720, 520)),  # was no window at all
+            # The toolkit reads other spellings of numbers as well.
+            ("1e9", None, True, (720, 520)),  # was no window after 30 s
+            ("5000.0", None, True, (720, 520)),  # was 9 GB and 11 s of CPU
+            ("120.0", None, False, (900, 650)),
             ("10", None, True, (720, 520)),
             ("96", None, False, (720, 520)),
             ("120", None, False, (900, 650)),

@@ -114,16 +114,8 @@ std::optional<std::string> xft_dpi_setting(std::string_view resources) {
       value = first == std::string_view::npos
                   ? std::string_view()
                   : value.substr(first, value.find_last_not_of(" \t") - first + 1);
-      // The toolkit takes a whole number and ignores anything else.
-      std::string_view digits = value;
-      if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        digits.remove_prefix(1);
-      }
-      long long number = 0;
-      const auto [stop, error] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), number);
-      if (!digits.empty() && error == std::errc() && stop == digits.data() + digits.size() &&
-          number <= 2147483647LL) {
+      // Judged where the toolkit starts, which reads it as a number.
+      if (!value.empty()) {
         setting = std::string(value);
       }
     }

@@ -2,6 +2,7 @@
 #include "app/graph_popup/window/toolkit_settings.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -84,15 +85,34 @@ std::optional<std::string> toolkit_setting_problem(std::string_view name, std::s
   return std::nullopt;
 }
 
-std::optional<std::string> x_resources_dpi_problem(std::string_view value) {
+// Xft.dpi as the toolkit reads it: a whole number, or failing that a
+// number in any of the C library's spellings (1e9, 5000.0, 800.5), rounded;
+// nothing for text that is no number, which it ignores.
+std::optional<double> toolkit_dpi_reading(std::string_view value) {
   value = trimmed(value);
   if (!value.empty() && value.front() == '+') {
     value.remove_prefix(1);
   }
-  long long dpi = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-  if (error != std::errc() || end != value.data() + value.size() || dpi <= 0 ||
-      (dpi >= font_dpi.lowest && dpi <= font_dpi.highest)) {
+  long long whole = 0;
+  const auto [whole_end, whole_error] =
+      std::from_chars(value.data(), value.data() + value.size(), whole);
+  if (whole_error == std::errc() && whole_end == value.data() + value.size()) {
+    return double(whole);
+  }
+  double number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size()) {
+    return std::nullopt;
+  }
+  return std::round(number);
+}
+
+std::optional<std::string> x_resources_dpi_problem(std::string_view value) {
+  const std::optional<double> dpi = toolkit_dpi_reading(value);
+  // What the toolkit does not take, or takes for no setting (zero or less),
+  // needs no guard; anything else outside the range does, infinity and NaN
+  // included.
+  if (!dpi || *dpi <= 0 || (*dpi >= font_dpi.lowest && *dpi <= font_dpi.highest)) {
     return std::nullopt;
   }
   return must_be_within("a font DPI", font_dpi);

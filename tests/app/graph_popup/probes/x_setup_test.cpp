@@ -153,8 +153,12 @@ TEST(XResources, XftDpiIsTakenAsTheToolkitTakesIt) {
       {"Xft.dpi:\t96\nXft.dpi:\t192\n", "192"},  // the last one wins
       {"Xft.dpi:\t1000000000", "1000000000"},
       {"Xft.dpi:\t-5\n", "-5"},
-      {"Xft.dpi:\t9999999999\n", std::nullopt},  // not an int: ignored
-      {"Xft.dpi:\t1e9\n", std::nullopt},
+      // The toolkit reads other spellings of numbers too: they are kept, to
+      // be judged as it reads them.
+      {"Xft.dpi:\t9999999999\n", "9999999999"},
+      {"Xft.dpi:\t1e9\n", "1e9"},
+      {"Xft.dpi:\t 800.5 \n", "800.5"},
+      {"Xft.dpi:\t\n", std::nullopt},
       {"Xft.dpi: 96\n", std::nullopt},  // xrdb writes a tab; the toolkit wants one
       {"*dpi:\t96\n", std::nullopt},
       {"", std::nullopt},

@@ -67,6 +67,19 @@ TEST(ToolkitSettings, XftDpiIsGuardedLikeTheFontDpi) {
       {"10", false},
       {"23", false},
       {"769", false},
+      // Other spellings, read as the toolkit reads them: rounded.
+      {"1e9", false},     // no window after 30 s
+      {"5000.0", false},  // 9 GB and 11 s of CPU
+      {"800.5", false},
+      {"96.0", true},
+      {"143.7", true},
+      {"23.6", true},  // 24
+      {"768.4", true},
+      {"768.5", false},  // 769
+      {"1e2", true},
+      {" 120 ", true},
+      {"inf", false},
+      {"nan", false},
       // What the toolkit ignores itself needs no guard.
       {"0", true},
       {"-5", true},
