@@ -76,6 +76,29 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
             self.assertEqual(close_both_windows(self, run, session), 0, run.stderr)
             self.assert_only_own_lines(run, "invalid style override '\\x1b]0;pwned\\x07")
 
+    def test_the_toolkits_own_ways_to_be_loud_or_to_abort(self):
+        # QT_FATAL_WARNINGS would abort at the first warning (status 134,
+        # no line); QT_LOGGING_RULES can ask for thousands of debug lines.
+        cases = [
+            ("fatal warnings", dict(QT_FATAL_WARNINGS="1", QT_STYLE_OVERRIDE=HOSTILE),
+             ['ignoring QT_FATAL_WARNINGS="1"', "invalid style override"]),
+            ("every debug line", dict(QT_LOGGING_RULES="*.debug=true"), None),
+        ]
+        with XSession(window_manager=True) as session:
+            for name, settings, expected in cases:
+                with self.subTest(name):
+                    run = ProgramRun(self, PROGRAM, clean_env(session.env(), **settings))
+                    self.assertEqual(close_both_windows(self, run, session), 0, run.stderr[-2000:])
+                    lines = run.stderr.decode("utf-8", "replace").splitlines()
+                    self.assertTrue(all(line.startswith("potential: ") for line in lines),
+                                    lines[:5])
+                    # Twenty, and the one that says the rest are not shown.
+                    self.assertLessEqual(len(lines), 21, lines[:3])
+                    if expected:
+                        self.assertEqual(len(lines), len(expected), lines)
+                        for line, part in zip(lines, expected):
+                            self.assertIn(part, line)
+
     def test_a_refusal_reason_with_control_characters(self):
         server = FakeXServer(refuse_with("go away " + HOSTILE))
         self.addCleanup(server.close)

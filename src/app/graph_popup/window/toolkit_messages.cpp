@@ -223,14 +223,10 @@ void filter_message(QtMsgType type, const QMessageLogContext& context, const QSt
       text.starts_with("Could not load the Qt platform plugin")) {
     return;  // always followed by the fatal error
   }
+  // Debug and info lines too, which QT_LOGGING_RULES can ask for by the
+  // thousand: each said once, and no more than the cap.
   if (const auto line = toolkit_message_line(text)) {
-    // Debug and info lines come only when QT_LOGGING_RULES asks for them:
-    // all of them, then.
-    if (type == QtDebugMsg || type == QtInfoMsg) {
-      filter.write_line(*line);
-    } else {
-      filter.say(*line);
-    }
+    filter.say(*line);
   }
 }
 

@@ -13,10 +13,10 @@ namespace potential {
 // Standard error holds only the program's own lines, each starting with
 // "potential: ". What the toolkit and the libraries under it say is turned
 // into such lines, outside text escaped (printable_text), or dropped when
-// it means nothing to the user of this program. A warning is said once,
-// and after twenty of them one line says the rest are not shown; debug and
-// info lines, which come only when QT_LOGGING_RULES asks for them, are all
-// written.
+// it means nothing to the user of this program. A message is said once,
+// and after twenty of them one line says the rest are not shown, whatever
+// their kind: debug and info lines, which QT_LOGGING_RULES can ask for by
+// the thousand, as much as warnings.
 
 // The line for one of the toolkit's messages, without the "potential: "
 // prefix: its lines joined into one. None for what means nothing here (the

@@ -25,6 +25,9 @@ constexpr int toolkit_default_dpi = 96;
 constexpr const char* checked_settings[] = {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                                             "QT_FONT_DPI"};
 
+// What makes the toolkit abort at a message.
+constexpr const char* fatal_message_settings[] = {"QT_FATAL_WARNINGS", "QT_FATAL_CRITICALS"};
+
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) {
@@ -119,6 +122,19 @@ std::optional<std::string> x_resources_dpi_problem(std::string_view value) {
 }
 
 void drop_unusable_toolkit_settings(std::FILE* errors, const std::optional<std::string>& xft_dpi) {
+  // The toolkit would end the program at its first warning or critical
+  // message, with an abort and no word; here its messages are the
+  // program's lines, and the program goes on.
+  for (const char* name : fatal_message_settings) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') {
+      std::fprintf(errors,
+                   "potential: ignoring %s=\"%s\": the toolkit's messages are shown as lines "
+                   "and end nothing\n",
+                   name, printable_text(value).c_str());
+      ::unsetenv(name);
+    }
+  }
   for (const char* name : checked_settings) {
     const char* value = std::getenv(name);
     if (value == nullptr) {

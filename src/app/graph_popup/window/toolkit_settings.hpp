@@ -23,7 +23,9 @@ std::optional<std::string> toolkit_setting_problem(std::string_view name, std::s
 std::optional<std::string> x_resources_dpi_problem(std::string_view value);
 
 // Removes from the environment, for this run only, each of those settings
-// that cannot be used, and writes one line on `errors` for each. Called
+// that cannot be used, and QT_FATAL_WARNINGS and QT_FATAL_CRITICALS (with
+// which the toolkit would abort at its first message), and writes one line
+// on `errors` for each. Called
 // before the toolkit starts, which is when it reads them. An unusable
 // Xft.dpi from the display's resources (given by the display probe) is
 // overruled with QT_FONT_DPI=96, the size the toolkit uses without one,
