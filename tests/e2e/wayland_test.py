@@ -218,6 +218,71 @@ class SilentCompositor(unittest.TestCase):
         self.assertLess(run.elapsed, 5)
 
 
+def answer_with(data):
+    """A compositor's socket that answers the program's first requests with
+    `data`, then keeps the connection open."""
+    def serve(connection, _):
+        connection.recv(4096)
+        connection.sendall(data)
+        while connection.recv(4096):
+            pass
+    return serve
+
+
+def protocol_error(object_id, code, message):
+    """wl_display's error event: the compositor refusing a request."""
+    text = message.encode() + b"\0"
+    padded = text + b"\0" * (-len(text) % 4)
+    body = (object_id.to_bytes(4, "little") + code.to_bytes(4, "little") +
+            len(text).to_bytes(4, "little") + padded)
+    return (1).to_bytes(4, "little") + ((8 + len(body)) << 16).to_bytes(4, "little") + body
+
+
+class CompositorsThatAnswerAmiss(unittest.TestCase):
+    """A socket that answers what no compositor would, or refuses the
+    program's requests: the line says which, not that nothing answered."""
+
+    def setUp(self):
+        self.runtime_dir = tempfile.mkdtemp(prefix="potential-amiss-")
+        os.chmod(self.runtime_dir, 0o700)
+        self.addCleanup(shutil.rmtree, self.runtime_dir, ignore_errors=True)
+
+    def test_the_line_says_what_came_back(self):
+        cases = [
+            ("garbage", b"\xff" * 64,
+             'the Wayland display "wayland-amiss" answered with what is not the Wayland '
+             "protocol"),
+            ("a protocol error", protocol_error(1, 0, "no such object"),
+             'the Wayland display "wayland-amiss" refused the program\'s requests: wl_display '
+             "error 0 on object 1"),
+        ]
+        for name, data, line in cases:
+            with self.subTest(name):
+                path = os.path.join(self.runtime_dir, "wayland-amiss")
+                fake = FakeSocket(path, answer_with(data))
+                env = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
+                env.update(XDG_RUNTIME_DIR=self.runtime_dir, WAYLAND_DISPLAY="wayland-amiss",
+                           LANG="C.UTF-8")
+                run = ProgramRun(self, PROGRAM, env)
+                self.assertEqual(run.finish(), 0, run.stderr)
+                fake.close()
+                text_graphs_shown(self, run)
+                one_line(self, run, line)
+
+    def test_wayland_debug_writes_nothing_raw(self):
+        # WAYLAND_DEBUG=client has libwayland write every message on
+        # standard error; the probe's are nobody's to read, and the
+        # toolkit's come as the program's lines, no more than the cap.
+        with WestonSession() as weston:
+            run = ProgramRun(self, PROGRAM, weston.client_env(WAYLAND_DEBUG="client"))
+            run.window(weston)
+            run.stop()
+            lines = run.stderr.decode("utf-8", "replace").splitlines()
+            self.assertTrue(all(line.startswith("potential: ") for line in lines), lines[:5])
+            self.assertLessEqual(len(lines), 21)
+
+
 class TheWindowAtWork(unittest.TestCase):
     """weston as a window on a private Xvfb: xdotool's keys and pointer go
     to the focused Wayland window through it."""

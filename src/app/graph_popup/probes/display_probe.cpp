@@ -152,9 +152,11 @@ void wait_for_answers(std::vector<Attempt>& attempts) {
         }
         attempt->x.reset();
         attempt->finished = true;
-        attempt->problem = describe(attempt->request->kind, attempt->request->name) +
-                           " did not answer within " + std::to_string(answer_deadline.count()) +
-                           " seconds";
+        attempt->problem = attempt->wayland && !attempt->wayland->problem().empty()
+                               ? attempt->wayland->problem()
+                               : describe(attempt->request->kind, attempt->request->name) +
+                                     " did not answer within " +
+                                     std::to_string(answer_deadline.count()) + " seconds";
       }
       return;
     }

@@ -16,6 +16,7 @@ LoadedWaylandClient load() {
   shared.take(table.display_disconnect, "wl_display_disconnect");
   shared.take(table.display_get_fd, "wl_display_get_fd");
   shared.take(table.display_get_error, "wl_display_get_error");
+  shared.take(table.display_get_protocol_error, "wl_display_get_protocol_error");
   shared.take(table.display_flush, "wl_display_flush");
   shared.take(table.display_prepare_read, "wl_display_prepare_read");
   shared.take(table.display_read_events, "wl_display_read_events");

@@ -18,6 +18,7 @@ struct WaylandClientLibrary {
   decltype(&wl_display_disconnect) display_disconnect = nullptr;
   decltype(&wl_display_get_fd) display_get_fd = nullptr;
   decltype(&wl_display_get_error) display_get_error = nullptr;
+  decltype(&wl_display_get_protocol_error) display_get_protocol_error = nullptr;
   decltype(&wl_display_flush) display_flush = nullptr;
   decltype(&wl_display_prepare_read) display_prepare_read = nullptr;
   decltype(&wl_display_read_events) display_read_events = nullptr;

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "app/graph_popup/probes/wayland_client_library.hpp"
 #include "app/process/descriptor_io.hpp"
@@ -19,10 +21,16 @@ namespace potential {
 
 namespace {
 
+// What libwayland said last while a probe's connection was asked; the
+// library's handler has no room for the probe's own state, and the probes
+// run one after another on one thread.
+std::string* probe_heard = nullptr;
+
 // libwayland writes its complaints (a protocol error, a lost connection)
 // straight to standard error unless given a handler; this one makes each a
-// `potential:` line with the outside text escaped. It stays installed for
-// the toolkit, which uses the same library.
+// `potential:` line with the outside text escaped, or, while a probe asks,
+// keeps it for the probe's own line. It stays installed for the toolkit,
+// which uses the same library.
 void log_wayland_message(const char* format, va_list arguments) {
   char text[1024];
   std::vsnprintf(text, sizeof text, format, arguments);
@@ -30,11 +38,48 @@ void log_wayland_message(const char* format, va_list arguments) {
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
     message.pop_back();
   }
-  if (!message.empty()) {
-    write_all(STDERR_FILENO,
-              "potential: the Wayland library says: " + printable_text(message) + "\n");
+  if (message.empty()) {
+    return;
   }
+  if (probe_heard != nullptr) {
+    *probe_heard = printable_text(message);
+    return;
+  }
+  write_all(STDERR_FILENO,
+            "potential: the Wayland library says: " + printable_text(message) + "\n");
 }
+
+// While one lives, what the library says is kept in `heard`.
+class LibraryHeard {
+ public:
+  explicit LibraryHeard(std::string& heard) { probe_heard = &heard; }
+  ~LibraryHeard() { probe_heard = nullptr; }
+  LibraryHeard(const LibraryHeard&) = delete;
+  LibraryHeard& operator=(const LibraryHeard&) = delete;
+};
+
+// WAYLAND_DEBUG asks libwayland to write every message of every connection
+// raw on standard error, when the connection is made; the probe's are
+// nobody's to read. The setting comes back for the toolkit's.
+class DebugUnset {
+ public:
+  DebugUnset() {
+    if (const char* debug = std::getenv("WAYLAND_DEBUG")) {
+      kept_ = debug;
+      ::unsetenv("WAYLAND_DEBUG");
+    }
+  }
+  ~DebugUnset() {
+    if (kept_) {
+      ::setenv("WAYLAND_DEBUG", kept_->c_str(), 1);
+    }
+  }
+  DebugUnset(const DebugUnset&) = delete;
+  DebugUnset& operator=(const DebugUnset&) = delete;
+
+ private:
+  std::optional<std::string> kept_;
+};
 
 }  // namespace
 
@@ -58,6 +103,7 @@ struct WaylandDisplayProbe::Connection {
   wl_registry* registry = nullptr;
   wl_callback* round_trip = nullptr;
   bool reading = false;  // between wl_display_prepare_read and the read or its cancel
+  bool heard = false;    // bytes came, whether or not the library could read them
   bool answered = false;
   bool has_compositor = false;
   bool has_shm = false;
@@ -128,7 +174,10 @@ WaylandDisplayProbe::WaylandDisplayProbe(std::string display_name)
   const WaylandClientLibrary& wayland = *loaded.library;
   wayland.log_set_handler_client(log_wayland_message);
   connection_ = std::make_unique<Connection>(wayland);
-  connection_->display = wayland.display_connect_to_fd(socket);  // closes the socket if it fails
+  {
+    const DebugUnset quiet;
+    connection_->display = wayland.display_connect_to_fd(socket);  // closes the socket if it fails
+  }
   if (connection_->display == nullptr) {
     fail("cannot connect to the Wayland display " + shown_name_);
     return;
@@ -155,10 +204,10 @@ short WaylandDisplayProbe::events() {
   const WaylandClientLibrary& wayland = connection_->wayland;
   wl_display* display = connection_->display;
   if (!connection_->reading) {
+    const LibraryHeard heard(library_said_);
     while (wayland.display_prepare_read(display) != 0) {
       if (wayland.display_dispatch_pending(display) < 0) {
-        fail("cannot connect to the Wayland display " + shown_name_ + ": " +
-             std::strerror(wayland.display_get_error(display)));
+        failConnection();
         return 0;
       }
     }
@@ -178,6 +227,12 @@ void WaylandDisplayProbe::advance(short revents) {
   const WaylandClientLibrary& wayland = connection_->wayland;
   wl_display* display = connection_->display;
   connection_->reading = false;
+  const LibraryHeard heard(library_said_);
+  if ((revents & POLLIN) != 0) {
+    char byte = 0;
+    connection_->heard |=
+        ::recv(wayland.display_get_fd(display), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+  }
   if ((revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
     wayland.display_read_events(display);
   } else {
@@ -185,8 +240,7 @@ void WaylandDisplayProbe::advance(short revents) {
   }
   wayland.display_dispatch_pending(display);
   if (wayland.display_get_error(display) != 0) {
-    fail("cannot connect to the Wayland display " + shown_name_ + ": " +
-         std::strerror(wayland.display_get_error(display)));
+    failConnection();
     return;
   }
   if (connection_->answered) {
@@ -209,9 +263,41 @@ void WaylandDisplayProbe::check_answer() {
 }
 
 void WaylandDisplayProbe::give_up() {
-  if (!finished_) {
-    connection_.reset();
+  if (finished_) {
+    return;
   }
+  // What came, if anything, was not a compositor's answer.
+  if (connection_ && connection_->heard) {
+    problem_ =
+        "the Wayland display " + shown_name_ + " answered with what is not the Wayland protocol";
+  }
+  finished_ = true;
+  connection_.reset();
+}
+
+// Why the connection failed: the compositor refused a request (a protocol
+// error, which names the object and the code, and what the library said of
+// it), or the connection itself did.
+void WaylandDisplayProbe::failConnection() {
+  const WaylandClientLibrary& wayland = connection_->wayland;
+  wl_display* display = connection_->display;
+  const int error = wayland.display_get_error(display);
+  const wl_interface* interface = nullptr;
+  std::uint32_t object = 0;
+  const std::uint32_t code = error == EPROTO || error == EINVAL || error == ENOMEM
+                                 ? wayland.display_get_protocol_error(display, &interface, &object)
+                                 : 0;
+  if (interface != nullptr) {
+    std::string problem = "the Wayland display " + shown_name_ +
+                          " refused the program's requests: " + printable_text(interface->name) +
+                          " error " + std::to_string(code) + " on object " + std::to_string(object);
+    if (!library_said_.empty()) {
+      problem += " (" + library_said_ + ")";
+    }
+    fail(problem);
+    return;
+  }
+  fail("cannot connect to the Wayland display " + shown_name_ + ": " + std::strerror(error));
 }
 
 void WaylandDisplayProbe::fail(std::string problem) {

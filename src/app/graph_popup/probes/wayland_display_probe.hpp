@@ -31,6 +31,7 @@ class WaylandDisplayProbe {
   // Readies the connection for a poll and says what to wait for.
   short events();
   void advance(short revents);
+  // The deadline passed: says so where what came was no answer.
   void give_up();
   bool finished() const { return finished_; }
 
@@ -41,12 +42,14 @@ class WaylandDisplayProbe {
   struct Connection;  // libwayland's objects, known to the source only
 
   void fail(std::string problem);
+  void failConnection();
   void check_answer();
 
   std::string shown_name_;
   std::unique_ptr<Connection> connection_;
   bool finished_ = false;
   std::string problem_;
+  std::string library_said_;  // libwayland's last complaint about this connection
 };
 
 }  // namespace potential
