@@ -3,6 +3,7 @@
 
 #include "app/graph_popup/plotting/number_text.hpp"
 #include "app/graph_popup/tools/tool_look.hpp"
+#include "app/process/printable_text.hpp"
 #include "app/process/system_folders.hpp"
 #include "app/process/whole_file.hpp"
 
@@ -55,6 +56,9 @@ ImageCopy GraphExporter::copyImage() const {
 }
 
 ExportOutcome GraphExporter::save(const std::string& path) {
+  if (const std::optional<std::string> problem = file_name_problem(path)) {
+    return not_saved(printable_text(path), *problem);
+  }
   const std::string_view suffix = suffix_of(path);
   const std::optional<FileFormat> format = format_for_suffix(suffix);
   if (!format) {

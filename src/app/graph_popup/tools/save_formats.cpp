@@ -105,6 +105,26 @@ std::span<const SaveFilter> save_dialog_filters() {
   return filters;
 }
 
+std::optional<std::string> file_name_problem(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      return std::string("the name holds a control character (") +
+             (c == '\n'   ? "a line break"
+              : c == '\t' ? "a tab"
+                          : "one that cannot be seen") +
+             "), which no file name here may have";
+    }
+  }
+  if (name.size() > longest_file_name) {
+    return "the name is " + std::to_string(name.size()) + " bytes long, and a file's name may " +
+           "have at most " + std::to_string(longest_file_name);
+  }
+  return std::nullopt;
+}
+
 std::string_view suffix_for_filter(std::string_view filter) {
   for (const FormatEntry& entry : formats) {
     if (filter == entry.filter.text) {

@@ -31,6 +31,16 @@ std::string_view suffix_of(std::string_view path);
 // name in .png, .jpg, .pdf, .svg, .csv or .tsv".
 std::string unknown_format_text(std::string_view suffix);
 
+// The most bytes a file's name (the last part of its path) may have on the
+// file systems the program writes to.
+inline constexpr std::size_t longest_file_name = 255;
+
+// Why the file name the path ends in cannot be a name to save under, or
+// nothing: a control character in it (a line break pasted with it, say),
+// which would make a name no one can type or see, or more bytes than a
+// file system's name may hold.
+std::optional<std::string> file_name_problem(std::string_view path);
+
 // The save dialog's filters, one per format, each with the extension it
 // adds to a name that has none.
 struct SaveFilter {

@@ -29,12 +29,14 @@ SaveDialogStart home_start(const HomePlaces& places, const FolderTest& is_folder
       break;
     }
   }
-  if (!home.empty()) {
-    const bool text = is_utf8(home);
-    const std::string why =
-        text ? "is not a folder" : "is not valid UTF-8, which file names here must be";
-    start.note = "HOME (" + (text ? home : printable_text(home)) + ") " + why +
-                 "; the save dialog starts in " + start.path + ".";
+  const std::string where = "; the save dialog starts in " + start.path + ".";
+  if (home.empty()) {
+    start.note = "HOME is not set" + where;
+  } else if (is_utf8(home)) {
+    start.note = "HOME (" + home + ") is not a folder" + where;
+  } else {
+    start.note = "HOME (" + printable_text(home) +
+                 ") is not valid UTF-8, which file names here must be" + where;
   }
   return start;
 }

@@ -22,8 +22,8 @@ using FolderTest = std::function<bool(const std::string&)>;
 // where it is a folder whose name is UTF-8 (a dialog shows names as text
 // and must give back the same bytes); else the account's home, else the
 // current folder, else "/", with a note saying why HOME was passed over
-// (its bytes shown escaped where they are not text). An empty HOME is
-// passed over without a note.
+// (its bytes shown escaped where they are not text) or that it is not set,
+// and where the dialog starts instead.
 SaveDialogStart home_start(const HomePlaces& places, const FolderTest& is_folder);
 
 // The dialog's start: the folder last saved to in this run, else the home

@@ -196,6 +196,33 @@ TEST_F(GraphExportTest, AnImageThatCannotBeMadeSaysWhy) {
   EXPECT_TRUE(drawing.scenes.back().overlay.empty());
 }
 
+// A name no one could type or see again, or longer than a file system's
+// names, is refused with the reason, and nothing is made.
+TEST_F(GraphExportTest, ANameWithAControlCharacterOrTooLongIsRefused) {
+  TemporaryFolder folder;
+  struct Case {
+    std::string name;
+    std::string shown;  // as the message shows it
+    std::string why;
+  };
+  const Case cases[] = {
+      {"graph\n.png", "graph\\x0a.png", "the name holds a control character (a line break)"},
+      {"graph\t1.svg", "graph\\x091.svg", "the name holds a control character (a tab)"},
+      {"gr\x1b[2Japh.png", "gr\\x1b[2Japh.png", "a control character (one that cannot be seen)"},
+      {std::string(296, 'v') + ".png", std::string(296, 'v') + ".png",
+       "the name is 300 bytes long, and a file's name may have at most 255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ExportOutcome outcome = exporter.save(folder.file(c.name));
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message.rfind("Could not save " + folder.file(c.shown) + ": ", 0), 0u)
+        << outcome.message;
+    EXPECT_NE(outcome.message.find(c.why), std::string::npos) << outcome.message;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 0);
+}
+
 TEST_F(GraphExportTest, ASaveIntoAFolderThatIsNotThereSaysWhy) {
   TemporaryFolder folder;
   const std::string path = folder.file("missing/folder/graph.png");

@@ -43,7 +43,14 @@ TEST(SaveStart, HomeWhereItCanBeNamedElseTheNextPlaceWithANote) {
        {"/home/gone", "", "/srv/gone"},
        "/",
        "HOME (/home/gone) is not a folder; the save dialog starts in /."},
-      {"HOME unset", {"", "/srv/old", "/work"}, "/srv/old", ""},
+      {"HOME unset",
+       {"", "/srv/old", "/work"},
+       "/srv/old",
+       "HOME is not set; the save dialog starts in /srv/old."},
+      {"HOME unset, and no account home",
+       {"", "", "/"},
+       "/",
+       "HOME is not set; the save dialog starts in /."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
