@@ -287,8 +287,37 @@ HeldWrite TerminalHold::write_escape_string(std::string_view text, std::string_v
 }
 
 TerminalHold::SignalsWait::SignalsWait() {
-  const sigset_t signals = handled_signals();
+  sigset_t signals = handled_signals();
+  // A fault the drawing itself makes cannot wait: the kernel ends a
+  // program that faults with the signal blocked, and no handler would put
+  // the terminal back first.
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) {
+    sigdelset(&signals, fault);
+  }
   ::pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+}
+
+bool TerminalHold::in_foreground() const {
+  return !holds_ || potential::in_foreground(input_);
+}
+
+void TerminalHold::wait_for_foreground() const {
+  // Continued in the background (Ctrl-Z, then bg), the terminal is the
+  // shell's: nothing is drawn or asked until a SIGCONT brings the program
+  // to the front (fg) again. The signal cannot slip in between the check
+  // and the wait: it is blocked across both, and let through only while
+  // waiting.
+  sigset_t continue_only;
+  sigemptyset(&continue_only);
+  sigaddset(&continue_only, SIGCONT);
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &continue_only, &before);
+  sigset_t waiting = before;
+  sigdelset(&waiting, SIGCONT);
+  while (!in_foreground()) {
+    ::sigsuspend(&waiting);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 TerminalHold::SignalsWait::~SignalsWait() {

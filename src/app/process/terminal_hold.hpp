@@ -52,6 +52,14 @@ class TerminalHold {
   // How many times the program was continued since the hold began.
   unsigned continued() const;
 
+  // Whether the program is in the terminal's foreground (or holds no
+  // terminal, or one that is not its controlling terminal): only then is
+  // the terminal its to draw on and to ask.
+  bool in_foreground() const;
+  // Returns once the program is in the foreground, waiting for the SIGCONT
+  // that brings it there where it was continued in the background.
+  void wait_for_foreground() const;
+
   // Writes `text` to the output, going on after partial and interrupted
   // writes, and giving up when the program was stopped meanwhile (its
   // screen is then the shell's, and the caller draws again).
@@ -67,10 +75,12 @@ class TerminalHold {
   // came late), so that it does not reach the shell after the program.
   void discard_unread_input();
 
-  // For as long as one lives, the hold's signals wait. Threads started
-  // meanwhile (the toolkit's, as it draws) inherit that and never take
-  // them, so that a stop or an end always lands in the thread that writes
-  // to the terminal, which then closes what it was writing.
+  // For as long as one lives, the hold's signals wait, but for the faults
+  // a program makes itself (SEGV, BUS, FPE, ILL, TRAP, SYS), which cannot:
+  // those still put the terminal back before the program ends. Threads
+  // started meanwhile inherit that and never take them, so that a stop or
+  // an end always lands in the thread that writes to the terminal, which
+  // then closes what it was writing.
   class SignalsWait {
    public:
     SignalsWait();

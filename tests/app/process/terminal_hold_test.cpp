@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -127,6 +130,57 @@ TEST(TerminalHold, AnEndingSignalMidImageClosesItAndGivesTheModesBack) {
     EXPECT_TRUE(same_modes(terminal.now(), terminal.modes)) << strsignal(signal);
     EXPECT_TRUE(output.ends_with("~\x1b\\")) << strsignal(signal) << ": the image is not closed";
   }
+}
+
+// A fault while the graph is drawn, with the hold's other signals waiting:
+// the terminal's modes still come back, and the program ends of that
+// fault. Each is made for real: a write through a null pointer, a page of
+// a file beyond its end (as a module cut short faults), a division by zero,
+// a trap.
+TEST(TerminalHold, AFaultWhileDrawingStillGivesTheModesBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers take faults for their own reports";
+#else
+  struct Fault {
+    int signal;
+    void (*make)();
+  };
+  const Fault faults[] = {
+      {SIGSEGV,
+       [] {
+         volatile std::uintptr_t nowhere = 8;  // no page is ever mapped there
+         *reinterpret_cast<volatile int*>(nowhere) = 1;
+       }},
+      {SIGBUS,
+       [] {
+         std::FILE* empty = std::tmpfile();
+         void* page = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, ::fileno(empty), 0);
+         (void)*static_cast<volatile const char*>(page);
+       }},
+      {SIGFPE,
+       [] {
+         volatile int zero = 0;
+         volatile int seven = 7;  // not 1, whose quotients the compiler works out unasked
+         volatile int quotient = seven / zero;
+         (void)quotient;
+       }},
+      {SIGILL, [] { __builtin_trap(); }},
+  };
+  for (const Fault& fault : faults) {
+    PseudoTerminal terminal;
+    Pipe ready;
+    const pid_t child = child_holding(terminal, ready.ends[1], [&](TerminalHold&) {
+      const TerminalHold::SignalsWait drawing;
+      fault.make();
+    });
+    ASSERT_TRUE(wait_for_ready(ready.ends[0])) << strsignal(fault.signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == fault.signal)
+        << strsignal(fault.signal) << ", status " << status;
+    EXPECT_TRUE(same_modes(terminal.now(), terminal.modes)) << strsignal(fault.signal);
+  }
+#endif
 }
 
 // A terminal that stays full: the closing is given up on after a while, and
