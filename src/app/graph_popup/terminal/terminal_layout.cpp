@@ -17,7 +17,13 @@ constexpr int min_image_height = 120;
 constexpr int sixel_band = 6;
 
 int cells_for(int pixels, int cell) {
-  return (pixels + cell - 1) / cell;
+  return static_cast<int>((static_cast<long long>(pixels) + cell - 1) / cell);
+}
+
+// Cells times their size, in pixels, held to `most`: a terminal may report
+// cells of any size, and the product of two ints overflows.
+int pixels_of(int cells, int cell, int most) {
+  return static_cast<int>(std::min<long long>(static_cast<long long>(cells) * cell, most));
 }
 
 }  // namespace
@@ -39,8 +45,8 @@ std::optional<ImageLayout> image_layout(TerminalSize size, const TerminalAbiliti
   const CellSize cell = cell_size(size, abilities);
   ImageLayout layout{};
   layout.protocol = abilities.kitty_images ? ImageProtocol::kitty : ImageProtocol::sixel;
-  layout.width = std::min(size.columns * cell.width, max_plot_pixels_wide);
-  layout.height = std::min((size.lines - 1) * cell.height, max_plot_pixels_high);
+  layout.width = pixels_of(size.columns, cell.width, max_plot_pixels_wide);
+  layout.height = pixels_of(size.lines - 1, cell.height, max_plot_pixels_high);
   if (layout.protocol == ImageProtocol::sixel) {
     // A terminal drops a sixel image larger than it allows (xterm: 1000 ×
     // 1000 unless told otherwise).

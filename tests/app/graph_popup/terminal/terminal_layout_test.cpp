@@ -69,6 +69,17 @@ TEST(ImageLayout, FitsTheTerminalItsLimitsAndLeavesThePromptsLine) {
        {640, 240, 5120, 2880},
        kitty(),
        {ImageProtocol::kitty, 3840, 2160, 480, 180, true}},
+      // A terminal that reports cells of a million pixels: the products of
+      // columns and cells would overflow an int.
+      {"kitty, cells of a million pixels reported",
+       {3000, 2500, 0, 0},
+       [] {
+         TerminalAbilities huge = kitty();
+         huge.cell_width = 1'000'000;
+         huge.cell_height = 1'000'000;
+         return huge;
+       }(),
+       {ImageProtocol::kitty, 3840, 2160, 1, 1, true}},
   };
   for (const Case& c : cases) {
     const std::optional<ImageLayout> layout = image_layout(c.size, c.abilities);
