@@ -46,8 +46,10 @@ class ProgramRun:
     """The program started in an environment, its output collected."""
 
     def __init__(self, test, program, env, preexec_fn=None):
+        """`program` is its path, or a command (a list) that runs it."""
         self.started = time.monotonic()
-        self.process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+        command = program if isinstance(program, list) else [program]
+        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         preexec_fn=preexec_fn)
         self.test = test

@@ -174,6 +174,20 @@ class WithoutAUsableModule(unittest.TestCase):
                 self.assertEqual(len(sixel_images(second)), 1)
 
 
+class RunThroughTheDynamicLoader(unittest.TestCase):
+    def test_the_module_is_looked_for_beside_the_program_not_the_loader(self):
+        # `ld.so ./potential`: the kernel's executable is the loader, and
+        # the module is not beside it.
+        headers = subprocess.run(["readelf", "-l", PROGRAM], stdout=subprocess.PIPE, text=True,
+                                 check=True).stdout
+        loader = re.search(r"Requesting program interpreter: (\S+)\]", headers).group(1)
+        with XSession(window_manager=False) as session:
+            run = ProgramRun(self, [loader, PROGRAM], session.env(LANG="C.UTF-8"))
+            run.window(session)
+            run.stop()
+            self.assertEqual(run.error_lines(), [])
+
+
 class DisplayLibraryThatCannotBeLoaded(unittest.TestCase):
     """A display that answers, with its library shadowed on the loader's
     path by a file that is not a library: the probe says which library and
