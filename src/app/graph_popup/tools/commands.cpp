@@ -89,7 +89,7 @@ const std::vector<CommandEntry>& table() {
        .place = button},
       {.id = close,
        .text = "Close",
-       .keys = {{Key::escape}},
+       .keys = {{Key::escape}, {Key::q}, {Key::w, ctrl}},
        .tip = "Close the graph; first lets go of a drag, the box tool or the help",
        .place = closing_button},
       {.id = zoom_in, .text = "Zoom in", .keys = {{Key::plus}, {Key::equal}}},

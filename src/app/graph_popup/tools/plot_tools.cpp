@@ -159,6 +159,8 @@ void PlotTools::release(const PointerEvent& event) {
       if (const std::optional<PixelRect> box = box_.finish(event.at)) {
         navigation_.zoomToBox({box->left * viewport_.ratio, box->top * viewport_.ratio,
                                box->right * viewport_.ratio, box->bottom * viewport_.ratio});
+        // The Box tool arms one box.
+        box_.setArmed(false);
       }
     }
     endGesture();

@@ -5,25 +5,28 @@
 
 namespace potential {
 
+// A is always the older mark and B the newer, so that B − A keeps its
+// sign: a mark pinned with both in use drops A, B becomes A, and the new
+// one B; unpinning A leaves B as the older, A.
 void SampleMarks::toggle(int sample) {
   if (sample < 0 || static_cast<std::size_t>(sample) >= samples_.size()) {
     return;
   }
-  for (int& mark : marks_) {
-    if (mark == sample) {
-      mark = -1;
-      return;
-    }
+  if (marks_[0] == sample || marks_[1] == sample) {
+    marks_ = marks_[0] == sample ? MarkedSamples{marks_[1], -1} : MarkedSamples{marks_[0], -1};
+    return;
   }
-  const int into = marks_[0] < 0 ? 0 : marks_[1] < 0 ? 1 : older_;
-  marks_[static_cast<std::size_t>(into)] = sample;
-  // The other mark is the older now, whichever was placed first.
-  older_ = 1 - into;
+  if (marks_[0] < 0) {
+    marks_[0] = sample;
+  } else if (marks_[1] < 0) {
+    marks_[1] = sample;
+  } else {
+    marks_ = {marks_[1], sample};
+  }
 }
 
 void SampleMarks::clear() {
   marks_ = {-1, -1};
-  older_ = 0;
 }
 
 std::string SampleMarks::differenceText() const {

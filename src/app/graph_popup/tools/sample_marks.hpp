@@ -15,8 +15,9 @@ class SampleMarks {
  public:
   explicit SampleMarks(const PlotSamples& samples) : samples_(samples) {}
 
-  // Pins the sample as the mark not in use (A first), or, with both in use,
-  // in place of the older; a sample already marked is unpinned instead.
+  // Pins the sample as a mark: A, the older, and B, the newer. With both
+  // in use the new one is B and the one that was B is A now; a sample
+  // already marked is unpinned instead, the other mark then being A.
   void toggle(int sample);
   void clear();
 
@@ -29,8 +30,7 @@ class SampleMarks {
 
  private:
   const PlotSamples& samples_;
-  MarkedSamples marks_{-1, -1};
-  int older_ = 0;  // which mark a third pin replaces
+  MarkedSamples marks_{-1, -1};  // A, the older, before B
 };
 
 }  // namespace potential

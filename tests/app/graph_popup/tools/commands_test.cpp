@@ -123,7 +123,7 @@ TEST(Commands, TheHelpListsTheGesturesThenEveryCommandWithItsWays) {
             "Help: F1, ?\n"
             "Copy points: Ctrl+C\n"
             "Save\u2026: Ctrl+S\n"
-            "Close: Esc\n"
+            "Close: Esc, Q, Ctrl+W\n"
             "Zoom in: +, =\n"
             "Zoom out: -\n"
             "Pan left: Shift+Left\n"

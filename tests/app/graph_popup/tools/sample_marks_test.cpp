@@ -91,8 +91,10 @@ TEST_F(MarksOnThePlot, AMarkStaysOnItsSampleThroughEveryChangeOfView) {
   }
 }
 
-// With two marks the message line reads out B − A; a third mark takes the
-// older's place, M on a marked sample unpins it, and Delete clears them.
+// With two marks the message line reads out B − A. A stays the older and
+// B the newer, so that B − A keeps its sign: a third mark drops A, B
+// becomes A and the new one B; M on a marked sample unpins it (B, the
+// other, is the older then: A); Delete clears them.
 TEST_F(MarksOnThePlot, TwoMarksReadOutTheirDifference) {
   stepTo(1);  // (0.1, 4)
   person.key(Key::m);
@@ -101,24 +103,26 @@ TEST_F(MarksOnThePlot, TwoMarksReadOutTheirDifference) {
   person.key(Key::m);
   EXPECT_EQ(tools.messageText(), "B \u2212 A: \u0394x = 0.1   \u0394y = -2   slope = -20");
 
-  stepTo(3);  // (-0.5, 0.5) in place of A, the older
+  stepTo(3);  // (-0.5, 0.5): B now, and the older, (0.2, 2), is A
   person.key(Key::m);
-  EXPECT_EQ(tools.marks(), (MarkedSamples{3, 2}));
+  EXPECT_EQ(tools.marks(), (MarkedSamples{2, 3}));
   EXPECT_EQ(
-      tools.messageText().rfind("B \u2212 A: \u0394x = 0.7   \u0394y = 1.5   slope = 2.14286", 0),
+      tools.messageText().rfind("B \u2212 A: \u0394x = -0.7   \u0394y = -1.5   slope = 2.14286", 0),
       0u)
       << tools.messageText();
-  stepTo(4);  // in place of B, now the older
+  EXPECT_EQ(marks_in(tools.scene().graph).labels,
+            (std::vector<std::string>{"A (0.2, 2)", "B (-0.5, 0.5)"}));
+  stepTo(4);
   person.key(Key::m);
   EXPECT_EQ(tools.marks(), (MarkedSamples{3, 4}));
 
   stepTo(3);
-  person.key(Key::m);  // on mark A's sample: unpinned
-  EXPECT_EQ(tools.marks(), (MarkedSamples{-1, 4}));
+  person.key(Key::m);  // on mark A's sample: unpinned, and B is the older now
+  EXPECT_EQ(tools.marks(), (MarkedSamples{4, -1}));
   EXPECT_EQ(tools.messageText(), "");
   stepTo(0);
-  person.key(Key::m);  // into the mark not in use
-  EXPECT_EQ(tools.marks(), (MarkedSamples{0, 4}));
+  person.key(Key::m);  // the newer
+  EXPECT_EQ(tools.marks(), (MarkedSamples{4, 0}));
 
   person.key(Key::delete_key);
   EXPECT_EQ(tools.marks(), (MarkedSamples{-1, -1}));

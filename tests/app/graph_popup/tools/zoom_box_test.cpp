@@ -76,12 +76,23 @@ TEST_F(BoxZoomTest, DraggingABoxZoomsToIt) {
     EXPECT_FALSE(tools.boxDrawing());
     person.key(Key::backspace);  // one step
     EXPECT_TRUE(same_view(view(), tools.samples().fittedView(Scale::linear, Scale::linear)));
-    if (gesture.box_tool) {
-      EXPECT_TRUE(tools.boxArmed());  // the tool stays armed for the next box
-      person.key(Key::z);
-      EXPECT_FALSE(tools.boxArmed());
-    }
+    // The Box tool arms one box: after its zoom nothing is armed, so that
+    // an Esc to leave the tool is never one too many.
+    EXPECT_FALSE(tools.boxArmed());
+    EXPECT_FALSE(tools.isOn(CommandId::box));
   }
+}
+
+// A slip of the hand with the Box tool is no zoom, and the tool stays armed
+// for the box meant; Z again, or Esc, lets go of it.
+TEST_F(BoxZoomTest, TheBoxToolStaysArmedUntilItsBoxIsDrawn) {
+  person.key(Key::z);
+  const PixelRect inside = person.axes();
+  const PixelPoint at{inside.left + 60, inside.top + 60};
+  person.drag(at, {at.x + 2, at.y + 2}, MouseButton::left);
+  EXPECT_TRUE(tools.boxArmed());
+  person.key(Key::z);
+  EXPECT_FALSE(tools.boxArmed());
 }
 
 // While it is dragged the box is drawn on the overlay, over the graph's
