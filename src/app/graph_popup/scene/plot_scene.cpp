@@ -244,10 +244,23 @@ class SceneBuilder {
 
   // A mark's square on its sample, and its label beside it, on the side
   // towards the middle of the plot where there is room.
+  // Each mark's square on its sample, and its label beside it where it
+  // hides the least of the curve and of the other mark, inside the axes.
   void addMarks() {
     static constexpr char letters[] = {'A', 'B'};
     const FontFace& face = FontFace::carried(FontStyle::regular);
     const double size = look::label_size * s();
+    std::vector<PixelRect> taken;  // the squares and the labels placed so far
+    for (std::size_t k = 0; k < request_.marks.size(); ++k) {
+      const int sample = request_.marks[k];
+      if (sample >= 0 && samples_.drawn(static_cast<std::size_t>(sample))) {
+        const auto i = static_cast<std::size_t>(sample);
+        const PixelPoint at = frame().pixelOf(samples_.x()[i], samples_.y()[i]);
+        const double half = look::mark_size * s() / 2 + look::mark_outline * s();
+        taken.push_back({at.x - half, at.y - half, at.x + half, at.y + half});
+      }
+    }
+    const std::vector<PixelPoint> curve = curvePoints();
     for (std::size_t k = 0; k < request_.marks.size(); ++k) {
       const int sample = request_.marks[k];
       if (sample < 0 || !samples_.drawn(static_cast<std::size_t>(sample))) {
@@ -268,12 +281,8 @@ class SceneBuilder {
       const double pad_y = look::mark_label_padding_y * s();
       const double width = face.width(label, size) + 2 * pad_x;
       const double height = face.lineHeight(size) + 2 * pad_y;
-      const double offset = look::mark_label_offset * s();
-      const bool left = at.x > (axes().left + axes().right) / 2;
-      const bool below = at.y < axes().top + height + offset;
-      const double box_left = left ? at.x - offset - width : at.x + offset;
-      const double box_top = below ? at.y + offset : at.y - offset - height;
-      const PixelRect box{box_left, box_top, box_left + width, box_top + height};
+      const PixelRect box = labelPlace(at, width, height, curve, taken);
+      taken.push_back(box);
       add(scene_.graph, {Box{box, look::mark_label_background, std::nullopt}, axes()});
       add(scene_.graph,
           {Text{label,
@@ -284,6 +293,99 @@ class SceneBuilder {
                 look::mark_colour},
            axes()});
     }
+  }
+
+  // The curve's line as pixels, for the labels to keep clear of: every
+  // sample of a profile, every so many of a large curve.
+  std::vector<PixelPoint> curvePoints() const {
+    constexpr std::size_t most_looked_at = 4096;
+    const std::size_t stride = std::max<std::size_t>(1, samples_.size() / most_looked_at);
+    std::vector<PixelPoint> points;
+    const auto sx = samples_.scaledX();
+    const auto sy = samples_.scaledY();
+    for (std::size_t i = 0; i < samples_.size(); i += stride) {
+      points.push_back({frame().x.pixel(sx[i]), frame().y.pixel(sy[i])});
+    }
+    return points;
+  }
+
+  // Where a label `width` × `height` stands beside the point at: of the
+  // places around it (the side towards the middle of the plot tried
+  // first), the first that lies inside the axes, crosses no part of the
+  // curve and covers nothing taken; else the one that comes nearest to
+  // that, moved inside the axes.
+  PixelRect labelPlace(PixelPoint at, double width, double height,
+                       const std::vector<PixelPoint>& curve,
+                       const std::vector<PixelRect>& taken) const {
+    const double offset = look::mark_label_offset * s();
+    const PixelRect& inside = axes();
+    const bool middle_left = at.x > (inside.left + inside.right) / 2;
+    const bool middle_below = at.y < (inside.top + inside.bottom) / 2;
+    const double towards_x = middle_left ? at.x - offset - width : at.x + offset;
+    const double away_x = middle_left ? at.x + offset : at.x - offset - width;
+    const double towards_y = middle_below ? at.y + offset : at.y - offset - height;
+    const double away_y = middle_below ? at.y - offset - height : at.y + offset;
+    const double centred_x = at.x - width / 2;
+    const PixelPoint corners[] = {
+        {towards_x, away_y},
+        {towards_x, towards_y},
+        {away_x, away_y},
+        {away_x, towards_y},
+        {centred_x, away_y},
+        {centred_x, towards_y},
+        {towards_x, at.y - height / 2},
+        {away_x, at.y - height / 2},
+    };
+    PixelRect best{};
+    double best_cost = std::numeric_limits<double>::infinity();
+    for (const PixelPoint& corner : corners) {
+      const PixelRect box{corner.x, corner.y, corner.x + width, corner.y + height};
+      const double cost = labelCost(box, curve, taken);
+      if (cost < best_cost) {
+        best_cost = cost;
+        best = box;
+      }
+      if (cost == 0) {
+        break;
+      }
+    }
+    // Moved inside the axes where it stands out of them, as far as it fits.
+    const double dx = best.left < inside.left ? inside.left - best.left
+                      : best.right > inside.right
+                          ? std::max(inside.right - best.right, inside.left - best.left)
+                          : 0.0;
+    const double dy = best.top < inside.top ? inside.top - best.top
+                      : best.bottom > inside.bottom
+                          ? std::max(inside.bottom - best.bottom, inside.top - best.top)
+                          : 0.0;
+    return {best.left + dx, best.top + dy, best.right + dx, best.bottom + dy};
+  }
+
+  // How badly a label's place does: standing out of the axes weighs most,
+  // then covering a mark or another label, then each piece of the curve
+  // it crosses.
+  double labelCost(const PixelRect& box, const std::vector<PixelPoint>& curve,
+                   const std::vector<PixelRect>& taken) const {
+    const PixelRect& inside = axes();
+    const double outside =
+        std::max(0.0, inside.left - box.left) + std::max(0.0, box.right - inside.right) +
+        std::max(0.0, inside.top - box.top) + std::max(0.0, box.bottom - inside.bottom);
+    double covered = 0;
+    for (const PixelRect& other : taken) {
+      if (box.left < other.right && other.left < box.right && box.top < other.bottom &&
+          other.top < box.bottom) {
+        ++covered;
+      }
+    }
+    double crossed = 0;
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+      PixelPoint from = curve[i - 1];
+      PixelPoint to = curve[i];
+      if (!std::isnan(from.x) && !std::isnan(to.x) && clip_segment(from, to, box)) {
+        ++crossed;
+      }
+    }
+    return outside * 1e6 + covered * 1e4 + crossed;
   }
 
   void addReadout() {
