@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -86,6 +87,18 @@ class WindowTest : public ::testing::Test {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     settle();
+  }
+
+  // The window shown and active again, its help closed, whatever the last
+  // step did.
+  void backToWindow() {
+    if (window.help() != nullptr) {
+      window.help()->close();
+      settle();
+    }
+    if (!window.isVisible() || QApplication::activeWindow() != &window) {
+      showWindow();
+    }
   }
 
   // Lets queued work run: paints, deferred deletes, the layout's resizes.
