@@ -84,6 +84,10 @@ class WindowTest : public ::testing::Test {
 
   void showWindow() {
     window.show();
+    activate();
+  }
+  // The window takes the keys again (a person clicks on it).
+  void activate() {
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     settle();
