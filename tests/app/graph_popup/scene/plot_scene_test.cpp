@@ -249,7 +249,8 @@ TEST(PlotScene, TheGridIsAtTheMajorTicksUnderTheRest) {
   EXPECT_EQ(zero_lines, 2u);
 
   request.grid = false;
-  for (const Polyline* line : shapes_in<Polyline>(plot_scene(samples, request).graph)) {
+  const PlotScene gridless = plot_scene(samples, request);
+  for (const Polyline* line : shapes_in<Polyline>(gridless.graph)) {
     EXPECT_NE(line->stroke.colour, look::grid_colour);
     EXPECT_NE(line->stroke.colour, look::grid_zero_colour);
   }
