@@ -128,11 +128,11 @@ TEST(PlotView, ThePlotAcceptsRangesWithinItsBoundsWithWidthAndAFiniteRatio) {
     bool accepted;
   };
   const Case cases[] = {
-      {0, 1, true},        {-1, 1, true},          {5, 2, true},          {1, 1, false},
-      {0, 1e-281, false},  {0, 1e-279, true},      {-1e250, 0, false},    {0, 1e250, false},
-      {-9.9e249, 0, true}, {-6e249, 6e249, false}, {-4e249, 4e249, true}, {1e-300, 1e10, false},
-      {1e-320, 1, false},  {-1, -1e-320, false},   {1e-300, 1e5, true},   {-inf, 0, false},
-      {0, inf, false},     {nan, 1, false},        {1, nan, false},
+      {0, 1, true},         {-1, 1, true},           {5, 2, true},          {1, 1, false},
+      {0, 1e-281, false},   {0, 1e-279, true},       {-1e250, 0, false},    {0, 1e250, false},
+      {-9.9e249, 0, true},  {-6e249, 6e249, false},  {-4e249, 4e249, true}, {1e-300, 1e10, false},
+      {1e-300, 1e9, false}, {-1e10, -1e-300, false}, {1e-300, 1e5, true},   {-inf, 0, false},
+      {0, inf, false},      {nan, 1, false},         {1, nan, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plot_accepts(c.lower, c.upper), c.accepted) << c.lower << " " << c.upper;
