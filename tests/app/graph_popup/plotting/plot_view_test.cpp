@@ -117,6 +117,28 @@ TEST(PlotView, FitHoldsTheValuesTheScaleCanShow) {
   expect_axis(view.y, fitted(values, lin));
 }
 
+// The plot draws a range only within ±1e250, wider than 1e-280 and
+// narrower than 1e250, with ends whose ratio is finite (either way round).
+TEST(PlotView, ThePlotAcceptsRangesWithinItsBoundsWithWidthAndAFiniteRatio) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    double lower;
+    double upper;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {0, 1, true},         {-1, 1, true},           {5, 2, true},          {1, 1, false},
+      {0, 1e-281, false},   {0, 1e-279, true},       {-1e250, 0, false},    {0, 1e250, false},
+      {-9.9e249, 0, true},  {-6e249, 6e249, false},  {-4e249, 4e249, true}, {1e-300, 1e10, false},
+      {1e-300, 1e9, false}, {-1e10, -1e-300, false}, {1e-300, 1e5, true},   {-inf, 0, false},
+      {0, inf, false},      {nan, 1, false},         {1, nan, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plot_accepts(c.lower, c.upper), c.accepted) << c.lower << " " << c.upper;
+  }
+}
+
 // Whatever the range, what the plot is given is a range it accepts, as
 // near the asked one as it can be: within the bounds, with some width, and
 // on a log axis positive with a finite ratio.

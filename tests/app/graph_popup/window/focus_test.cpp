@@ -12,11 +12,11 @@
 namespace potential {
 namespace {
 
-using test_support::GraphWindowTest;
+using FocusTest = test_support::WindowTest;
 
 // Tab and Shift+Tab walk every toolbar button that can be used, the plot
 // and the buttons under it, in the order they stand, and round again.
-TEST_F(GraphWindowTest, TabReachesEveryToolbarButtonAndThePlot) {
+TEST_F(FocusTest, TabReachesEveryToolbarButtonThePlotAndTheButtons) {
   std::vector<QWidget*> expected;
   auto* toolbar = window.findChild<QToolBar*>();
   ASSERT_NE(toolbar, nullptr);
@@ -26,12 +26,21 @@ TEST_F(GraphWindowTest, TabReachesEveryToolbarButtonAndThePlot) {
       expected.push_back(button);
     }
   }
-  ASSERT_EQ(expected.size(), 7u);  // Back and Forward are disabled at first
-  expected.push_back(window.plot());
-  for (const char* text : {"Copy points", "Save…", "Close"}) {
+  // Back and Forward are disabled at first.
+  std::size_t usable_toolbar_commands = 0;
+  for (const CommandEntry& command : command_table()) {
+    usable_toolbar_commands +=
+        (command.place == CommandPlace::toolbar || command.place == CommandPlace::toolbar_group) &&
+        command.state != CommandState::available_or_not;
+  }
+  ASSERT_EQ(expected.size(), usable_toolbar_commands);
+  const std::size_t plot_at = expected.size();
+  expected.push_back(&canvas());
+  for (const char* text : {"Copy points", "Save\u2026", "Close"}) {
+    ASSERT_NE(button(text), nullptr) << text;
     expected.push_back(button(text));
   }
-  EXPECT_EQ(QApplication::focusWidget(), window.plot()) << "the plot has the focus at first";
+  EXPECT_EQ(QApplication::focusWidget(), &canvas()) << "the plot has the focus at first";
   const auto walk = [&](Qt::KeyboardModifiers modifiers) {
     std::vector<QWidget*> visited;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -40,55 +49,50 @@ TEST_F(GraphWindowTest, TabReachesEveryToolbarButtonAndThePlot) {
     }
     return visited;
   };
-  window.plot()->setFocus();
-  std::vector<QWidget*> forward(expected.begin() + 8, expected.end());
-  forward.insert(forward.end(), expected.begin(), expected.begin() + 8);
+  // From the plot: on through the buttons, round to the toolbar and back to
+  // the plot; and the other way.
+  canvas().setFocus();
+  std::vector<QWidget*> forward(expected.begin() + plot_at + 1, expected.end());
+  forward.insert(forward.end(), expected.begin(), expected.begin() + plot_at + 1);
   EXPECT_EQ(walk(Qt::NoModifier), forward);
-  window.plot()->setFocus();
-  std::vector<QWidget*> backward(expected.rbegin() + 4, expected.rend());
-  backward.insert(backward.end(), expected.rbegin(), expected.rbegin() + 4);
+  canvas().setFocus();
+  std::vector<QWidget*> backward(expected.rend() - plot_at, expected.rend());
+  backward.insert(backward.end(), expected.rbegin(), expected.rend() - plot_at);
   EXPECT_EQ(walk(Qt::ShiftModifier), backward);
-}
-
-QToolButton* toolbar_button(GraphWindow& window, const QString& text) {
-  for (auto* candidate : window.findChildren<QToolButton*>()) {
-    if (candidate->text() == text) {
-      return candidate;
-    }
-  }
-  return nullptr;
 }
 
 // A click on a toolbar button moves the focus there: Space then presses
 // that button, not the one focused before.
-TEST_F(GraphWindowTest, AClickOnAToolbarButtonTakesTheFocus) {
-  button("Save…")->setFocus();
-  QToolButton* grid = toolbar_button(window, "Grid");
+TEST_F(FocusTest, AClickOnAToolbarButtonTakesTheFocus) {
+  button("Save\u2026")->setFocus();
+  QToolButton* grid = toolButton("Grid");
   ASSERT_NE(grid, nullptr);
   QTest::mouseClick(grid, Qt::LeftButton);
   EXPECT_EQ(QApplication::focusWidget(), grid);
-  EXPECT_FALSE(window.plot()->xAxis->grid()->visible());
+  EXPECT_FALSE(tools().gridShown());
   QTest::keyClick(grid, Qt::Key_Space);
-  EXPECT_TRUE(window.plot()->xAxis->grid()->visible());
+  EXPECT_TRUE(tools().gridShown());
   EXPECT_EQ(QApplication::activeModalWidget(), &window) << "no save dialog";
 }
 
 // The focused plot is framed in the highlight colour, outside the plot's
 // own pixels; without the focus the frame is gone.
-TEST_F(GraphWindowTest, ThePlotShowsWhenItHasTheFocus) {
-  QWidget* frame = window.plot()->parentWidget();
+TEST_F(FocusTest, ThePlotShowsWhenItHasTheFocus) {
+  QWidget* frame = canvas().parentWidget();
   const QColor highlight = frame->palette().color(QPalette::Highlight);
   const auto framed = [&] {
-    QCoreApplication::processEvents();
+    settle();
     const QImage shown = frame->grab().toImage();
     return QColor(shown.pixel(0, shown.height() / 2)) == highlight &&
-           QColor(shown.pixel(shown.width() / 2, 0)) == highlight;
+           QColor(shown.pixel(shown.width() / 2, 0)) == highlight &&
+           QColor(shown.pixel(shown.width() - 1, shown.height() / 2)) == highlight &&
+           QColor(shown.pixel(shown.width() / 2, shown.height() - 1)) == highlight;
   };
-  window.plot()->setFocus();
+  canvas().setFocus();
   EXPECT_TRUE(framed());
   button("Close")->setFocus();
   EXPECT_FALSE(framed());
-  EXPECT_EQ(window.plot()->geometry(), frame->rect().marginsRemoved(QMargins(2, 2, 2, 2)));
+  EXPECT_EQ(canvas().geometry(), frame->rect().marginsRemoved(QMargins(2, 2, 2, 2)));
 }
 
 }  // namespace

@@ -1,207 +1,281 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The graph window as a whole: its title, its buttons and keys, its status
-// lines, and its layout at the smallest size.
+// The graph window as a whole: its title, its toolbar's states, the keys
+// that press buttons and the ones that close it, Esc's order, the help
+// window, and its status lines at the smallest size.
 #include "app/graph_popup/window/graph_window.hpp"
 
 #include <QClipboard>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QToolButton>
-#include <chrono>
 #include <functional>
-#include <set>
 #include <string>
-#include <vector>
 
 #include "app/graph_popup/window/status_lines.hpp"
-#include "support/hostile_data.hpp"
 #include "window_fixture.hpp"
 
 namespace potential {
 namespace {
 
-using test_support::GraphWindowTest;
+using GraphWindowTest = test_support::WindowTest;
+using test_support::same_view;
 
-TEST_F(GraphWindowTest, TitleIsTheWindowTitleAndStandsAboveThePlot) {
-  EXPECT_EQ(window.windowTitle(), "V tegen x");
-  auto* title = qobject_cast<QCPTextElement*>(window.plot()->plotLayout()->element(0, 0));
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->text(), "V tegen x");
-}
-
-TEST_F(GraphWindowTest, GTogglesTheGrid) {
-  EXPECT_TRUE(window.plot()->xAxis->grid()->visible());
-  key(Qt::Key_G);
-  EXPECT_FALSE(window.plot()->xAxis->grid()->visible());
-  EXPECT_FALSE(window.plot()->yAxis->grid()->visible());
-  key(Qt::Key_G);
-  EXPECT_TRUE(window.plot()->yAxis->grid()->visible());
-}
-
-// The toolbar's buttons show what they stand for: checked while on,
-// disabled while there is nowhere to go.
-TEST_F(GraphWindowTest, TheToolbarShowsTheStateOfEachTool) {
-  const auto action = [this](const QString& text) {
-    for (QAction* candidate : window.actions()) {
-      if (candidate->text() == text) {
-        return candidate;
-      }
-    }
-    return static_cast<QAction*>(nullptr);
+// The title is the graph's, as UTF-8; bytes that are not show as the
+// replacement character.
+TEST(GraphWindowTitle, IsTheGraphsTitle) {
+  struct Case {
+    const char* title;
+    QString shown;
   };
-  ASSERT_NE(action("Back"), nullptr);
-  EXPECT_FALSE(action("Back")->isEnabled());
-  key(Qt::Key_Plus);
-  EXPECT_TRUE(action("Back")->isEnabled());
-  EXPECT_FALSE(action("Forward")->isEnabled());
-  key(Qt::Key_Backspace);
-  EXPECT_TRUE(action("Forward")->isEnabled());
+  const Case cases[] = {
+      {"V tegen x", "V tegen x"},
+      {"\xce\xa6 (V) tegen x \xe2\x80\x94 \xc2\xb5m", QString::fromUtf8("Φ (V) tegen x — µm")},
+      {"V \xff x", QString("V ") + QChar::ReplacementCharacter + " x"},
+  };
+  for (const Case& c : cases) {
+    RunState run;
+    const GraphWindow window({c.title, test_support::unsorted_x, test_support::unsorted_y}, run);
+    EXPECT_EQ(window.windowTitle(), c.shown) << c.title;
+  }
+}
 
-  EXPECT_TRUE(action("Grid")->isChecked());
-  EXPECT_FALSE(action("Log y")->isChecked());
+// The toolbar's buttons show the tools' states as they change, by key or
+// by a click on the button: checked while on, disabled while there is
+// nowhere to go.
+TEST_F(GraphWindowTest, TheToolbarShowsTheStateOfEachTool) {
+  QToolButton* back = toolButton("Back");
+  QToolButton* forward = toolButton("Forward");
+  QToolButton* grid = toolButton("Grid");
+  QToolButton* log_y = toolButton("Log y");
+  QToolButton* log_x = toolButton("Log x");
+  QToolButton* box = toolButton("Box");
+  ASSERT_TRUE(back && forward && grid && log_y && log_x && box);
+  EXPECT_FALSE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+  EXPECT_TRUE(grid->isChecked());
+  EXPECT_FALSE(log_y->isChecked() || log_x->isChecked() || box->isChecked());
+
+  key(Qt::Key_Plus);
+  EXPECT_TRUE(back->isEnabled());
+  EXPECT_FALSE(forward->isEnabled());
+  key(Qt::Key_Backspace);
+  EXPECT_FALSE(back->isEnabled());
+  EXPECT_TRUE(forward->isEnabled());
   key(Qt::Key_L);
+  key(Qt::Key_K);
   key(Qt::Key_G);
   key(Qt::Key_Z);
-  EXPECT_TRUE(action("Log y")->isChecked());
-  EXPECT_FALSE(action("Grid")->isChecked());
-  EXPECT_TRUE(action("Box")->isChecked());
-  action("Box")->trigger();  // a click on the button
-  EXPECT_FALSE(window.boxZoom().armed());
-  EXPECT_FALSE(action("Box")->isChecked());
-}
+  EXPECT_TRUE(log_y->isChecked());
+  EXPECT_TRUE(log_x->isChecked());
+  EXPECT_FALSE(grid->isChecked());
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(back->isEnabled()) << "a change of scale is a step";
 
-// Return and Space press the focused button; the window stays open.
-TEST_F(GraphWindowTest, ReturnOnAFocusedButtonPressesItAndKeepsTheWindow) {
-  QPushButton* copy = button("Copy points");
-  ASSERT_NE(copy, nullptr);
-  for (Qt::Key press : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-    QGuiApplication::clipboard()->clear();
-    copy->setFocus();
-    QTest::keyClick(copy, press);
-    settle();
-    EXPECT_TRUE(window.isVisible()) << press;
-    EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty()) << press;
+  struct Click {
+    QToolButton* button;
+    std::function<bool()> on;  // the tool's own state
+  };
+  const Click clicks[] = {
+      {box, [this] { return tools().boxArmed(); }},
+      {grid, [this] { return tools().gridShown(); }},
+      {log_y, [this] { return view().y.scale == Scale::log; }},
+      {log_x, [this] { return view().x.scale == Scale::log; }},
+  };
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.button->text().toStdString());
+    for (int twice = 0; twice < 2; ++twice) {
+      const bool was = click.on();
+      QTest::mouseClick(click.button, Qt::LeftButton);
+      settle();
+      EXPECT_EQ(click.on(), !was);
+      EXPECT_EQ(click.button->isChecked(), click.on());
+    }
   }
-  window.plot()->setFocus();
-  key(Qt::Key_Return);
-  EXPECT_TRUE(window.isVisible());
+  const PlotView now = view();
+  QTest::mouseClick(back, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(same_view(view(), now));
+  EXPECT_TRUE(forward->isEnabled());
+  QTest::mouseClick(forward, Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(same_view(view(), now));
 }
 
-TEST_F(GraphWindowTest, EscapeAndTheCloseButtonDismissIt) {
-  key(Qt::Key_Escape);
-  EXPECT_FALSE(window.isVisible());
+// Return, Enter and Space press the focused button, a push button's or
+// the toolbar's; with the plot focused they do nothing; none closes the
+// window.
+TEST_F(GraphWindowTest, ReturnEnterAndSpacePressTheFocusedButtonAndNeverClose) {
+  const Qt::Key presses[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+  for (const Qt::Key press : presses) {
+    SCOPED_TRACE(press);
+    QGuiApplication::clipboard()->clear();
+    button("Copy points")->setFocus();
+    key(press);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), test_support::unsorted_points);
 
-  window.show();
-  QPushButton* close = button("Close");
-  ASSERT_NE(close, nullptr);
-  close->click();
-  EXPECT_FALSE(window.isVisible());
+    const bool grid = tools().gridShown();
+    toolButton("Grid")->setFocus();
+    key(press);
+    EXPECT_EQ(tools().gridShown(), !grid);
+    EXPECT_TRUE(window.isVisible());
+
+    canvas().setFocus();
+    const PlotView before = view();
+    key(press);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(same_view(view(), before));
+    EXPECT_EQ(QApplication::focusWidget(), &canvas());
+  }
 }
 
-// A failed save says why, and the message stays until the next action.
-TEST_F(GraphWindowTest, AFailedSaveSaysWhyUntilTheNextAction) {
-  QTemporaryDir directory;
-  EXPECT_FALSE(window.save(directory.filePath("missing/folder/graph.png")));
-  EXPECT_TRUE(window.messageText().startsWith("Could not save"));
-  EXPECT_TRUE(window.messageText().contains("No such file or directory"))
-      << window.messageText().toStdString();
-
-  hover(pixelOf(2));
-  hover(pixelOf(0) + QPointF(50, 50));
-  EXPECT_TRUE(window.messageText().startsWith("Could not save"));
-
-  key(Qt::Key_G);
-  EXPECT_EQ(window.messageText(), "");
+// Esc, the Close button and the window manager's close each dismiss the
+// window, as a cancel.
+TEST_F(GraphWindowTest, EscTheCloseButtonAndTheWindowManagerDismissIt) {
+  const std::function<void()> closers[] = {
+      [this] { key(Qt::Key_Escape); },
+      [this] { QTest::mouseClick(button("Close"), Qt::LeftButton); },
+      [this] { window.close(); },
+  };
+  for (const auto& close : closers) {
+    backToWindow();
+    window.setResult(-1);
+    close();
+    settle();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+  }
 }
 
-// Escape first lets go of whatever is armed or under way, and closes the
-// window only when nothing is: graph 1 is never lost to an Escape meant for
-// the box tool, a drag or the help.
-TEST_F(GraphWindowTest, EscapeLetsGoOfWhatIsUnderWayBeforeItCloses) {
-  const QPoint centre = window.plot()->axisRect()->rect().center();
+// Esc first lets go of whatever is armed or under way, the help window
+// included, and closes the window only when nothing is: a graph is never
+// lost to an Esc meant for the box tool, a drag or the help. The Close
+// button is the same.
+TEST_F(GraphWindowTest, EscLetsGoOfWhatIsUnderWayBeforeItCloses) {
   struct State {
     const char* name;
     std::function<void()> enter;
-    std::function<bool()> held;  // whether it is still armed or under way
+    std::function<bool()> held;  // whether it is still armed, under way or open
   };
   const State states[] = {
-      {"nothing", [] {}, [] { return false; }},
-      {"the box tool armed", [this] { key(Qt::Key_Z); },
-       [this] { return window.boxZoom().armed(); }},
+      {"the box tool armed", [this] { key(Qt::Key_Z); }, [this] { return tools().boxArmed(); }},
       {"a box being drawn",
-       [&] {
-         mouse(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
-         mouse(QEvent::MouseMove, centre + QPoint(60, 40), Qt::NoButton, Qt::RightButton);
-       },
-       [this] { return window.boxZoom().dragging(); }},
-      {"the view being dragged",
-       [&] {
-         mouse(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
-         mouse(QEvent::MouseMove, centre + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
-         settle();
-       },
        [this] {
-         return !test_support::same_view(view(), window.navigation().history().current());
-       }},
-      {"the help open", [this] { key(Qt::Key_F1); }, [this] { return window.help() != nullptr; }},
+         mouse(QEvent::MouseButtonPress, centre(), Qt::RightButton, Qt::RightButton);
+         mouse(QEvent::MouseMove, centre() + QPointF(60, 40), Qt::NoButton, Qt::RightButton);
+       },
+       [this] { return tools().boxDrawing(); }},
+      {"the view being dragged",
+       [this] {
+         mouse(QEvent::MouseButtonPress, centre(), Qt::LeftButton, Qt::LeftButton);
+         mouse(QEvent::MouseMove, centre() + QPointF(60, 40), Qt::NoButton, Qt::LeftButton);
+       },
+       [this] { return tools().dragging(); }},
+      {"the help open",
+       [this] {
+         key(Qt::Key_F1);
+         activate();
+       },
+       [this] { return window.help() != nullptr; }},
       {"the box tool armed and the help open",
        [this] {
          key(Qt::Key_Z);
          key(Qt::Key_F1);
+         activate();
        },
-       [this] { return window.boxZoom().armed() || window.help() != nullptr; }},
+       [this] { return tools().boxArmed() || window.help() != nullptr; }},
   };
   for (const State& state : states) {
-    SCOPED_TRACE(state.name);
-    window.show();
-    window.activateWindow();
-    key(Qt::Key_R);
-    const PlotView before = view();
-    state.enter();
-    ASSERT_EQ(state.held(), std::string(state.name) != "nothing");
-    key(Qt::Key_Escape);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (std::string(state.name) == "nothing") {
-      EXPECT_FALSE(window.isVisible());
-      continue;
+    for (const bool by_button : {false, true}) {
+      SCOPED_TRACE(std::string(state.name) + (by_button ? ", Close clicked" : ", Esc"));
+      backToWindow();
+      key(Qt::Key_R);
+      const PlotView before = view();
+      state.enter();
+      settle();
+      ASSERT_TRUE(state.held());
+      if (by_button) {
+        button("Close")->click();
+      } else {
+        key(Qt::Key_Escape);
+      }
+      settle();
+      EXPECT_TRUE(window.isVisible());
+      EXPECT_FALSE(state.held());
+      // What a drag had done is undone, and the rest of it moves nothing.
+      mouse(QEvent::MouseMove, centre() + QPointF(120, 80), Qt::NoButton, Qt::LeftButton);
+      mouse(QEvent::MouseButtonRelease, centre() + QPointF(120, 80), Qt::LeftButton, Qt::NoButton);
+      mouse(QEvent::MouseButtonRelease, centre() + QPointF(120, 80), Qt::RightButton, Qt::NoButton);
+      settle();
+      EXPECT_TRUE(same_view(view(), before));
+      key(Qt::Key_Escape);
+      EXPECT_FALSE(window.isVisible()) << "a second Esc closes the window";
     }
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(state.held());
-    // What a drag had done is undone, and the rest of it moves nothing.
-    mouse(QEvent::MouseMove, centre + QPoint(120, 80), Qt::NoButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, centre + QPoint(120, 80), Qt::LeftButton, Qt::NoButton);
-    mouse(QEvent::MouseButtonRelease, centre + QPoint(120, 80), Qt::RightButton, Qt::NoButton);
-    settle();
-    EXPECT_TRUE(test_support::same_view(view(), before));
-    key(Qt::Key_Escape);
-    EXPECT_FALSE(window.isVisible()) << "a second Escape closes the window";
   }
-  // After a drag let go of, the next drag pans again.
-  window.show();
-  const PlotView before = view();
-  drag(centre, centre + QPoint(50, 0), Qt::LeftButton);
-  EXPECT_FALSE(test_support::same_view(view(), before));
+}
+
+// The help: F1, ? or its button open it beside the plot, not modal, with
+// every control in it, and the plot keeps its keys; asked again it is the
+// same window, raised; Esc typed in it closes it and not the graph; once
+// it is closed, Esc closes the graph again.
+TEST_F(GraphWindowTest, TheHelpListsTheControlsBesideThePlot) {
+  for (const std::function<void()>& open :
+       {std::function<void()>([this] { key(Qt::Key_F1); }),
+        std::function<void()>([this] { key(Qt::Key_Question); }),
+        std::function<void()>([this] { QTest::mouseClick(toolButton("Help"), Qt::LeftButton); })}) {
+    backToWindow();
+    open();
+    QMessageBox* help = window.help();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    EXPECT_EQ(help->windowTitle(), "Controls");
+    EXPECT_EQ(help->text().toStdString(), window_help_text());
+    EXPECT_TRUE(help->text().contains("within 20 pixels"));
+    for (QAction* action : window.actions()) {
+      EXPECT_TRUE(help->text().contains(action->text() + ": ")) << action->text().toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowActive(help));
+    activate();  // back to the plot, whose keys work beside the help
+    key(Qt::Key_G);
+    EXPECT_FALSE(tools().gridShown());
+    key(Qt::Key_G);
+    key(Qt::Key_F1);
+    EXPECT_EQ(window.help(), help) << "one help window";
+    EXPECT_EQ(window.findChildren<QMessageBox*>().size(), 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(help)) << "raised";
+  }
+  QMessageBox* help = window.help();
+  QTest::keyClick(help, Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(window.help(), nullptr);
+  EXPECT_TRUE(window.isVisible());
+  backToWindow();
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible()) << "the help once closed, Esc closes the graph";
 }
 
 // At the smallest size the window allows, the status lines neither run
 // into each other nor grow: the readout stays whole, the pointer's
 // coordinates give way, and a long message is shortened in the middle
-// (its whole text in the tooltip) without moving the plot.
+// (its whole text in the tooltip) without moving the plot; the buttons
+// keep their size.
 TEST_F(GraphWindowTest, TheStatusLinesStayOneLineAndApartAtTheSmallestSize) {
   window.resize(window.minimumSize());
   settle();
   hover(pixelOf(2));
   const ReadoutLine& line = window.readoutLine();
+  EXPECT_EQ(window.readoutText(), "i = 2   x = 0.2   y = 2");
   EXPECT_EQ(line.sampleRect().width(), line.fontMetrics().horizontalAdvance(window.readoutText()));
   EXPECT_FALSE(window.pointerText().isEmpty());
   EXPECT_FALSE(line.sampleRect().intersects(line.pointerRect()));
+  EXPECT_EQ(line.height(), line.sizeHint().height());
 
-  const int plot_height = window.plot()->height();
+  const int plot_height = canvas().height();
   QTemporaryDir directory;
   window.save(directory.filePath("a/folder/that/is/not/there/with/a/long/name/graph.png"));
   settle();
-  EXPECT_EQ(window.plot()->height(), plot_height);
+  EXPECT_EQ(canvas().height(), plot_height);
   const ElidedLine& message = window.messageLine();
   EXPECT_EQ(message.height(), message.fontMetrics().height());
   EXPECT_TRUE(message.shownText().startsWith("Could not save"));
@@ -211,64 +285,6 @@ TEST_F(GraphWindowTest, TheStatusLinesStayOneLineAndApartAtTheSmallestSize) {
 
   for (QPushButton* button : window.findChildren<QPushButton*>()) {
     EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->text().toStdString();
-  }
-}
-
-// The pointer's coordinates are the plot's only inside its axes: over the
-// axes' labels or the title, none are shown.
-TEST_F(GraphWindowTest, ThePointersCoordinatesOnlyInsideTheAxes) {
-  const QRect inside = window.plot()->axisRect()->rect();
-  hover(inside.center());
-  EXPECT_TRUE(window.pointerText().startsWith("pointer "));
-  for (const QPoint outside : {QPoint(inside.left() - 10, inside.center().y()),
-                               QPoint(inside.center().x(), inside.bottom() + 10),
-                               QPoint(inside.center().x(), inside.top() - 10)}) {
-    hover(outside);
-    EXPECT_EQ(window.pointerText(), "") << outside.x() << ", " << outside.y();
-  }
-}
-
-bool all_distinct(const QVector<QString>& labels) {
-  return std::set<QString>(labels.begin(), labels.end()).size() ==
-         static_cast<std::size_t>(labels.size());
-}
-
-// Each hostile data set is drawn at once, on axes that hold its finite
-// points (within the ±1e250 that QCustomPlot can draw) and carry labels
-// that read differently from each other.
-TEST(GraphWindowData, HostileDataGivesReadableAxesInBoundedTime) {
-  for (const test_support::HostileData& set : test_support::hostile_data_sets()) {
-    SCOPED_TRACE(set.name);
-    const auto started = std::chrono::steady_clock::now();
-    WindowRun run;
-    GraphWindow window({"V tegen x", set.x, set.y}, run);
-    window.show();
-    window.plot()->replot();
-    window.readout().nearestVisibleSample(window.plot()->rect().center());
-    QTest::keyClick(&window, Qt::Key_Right);
-    QTest::keyClick(&window, Qt::Key_L);
-    QTest::keyClick(&window, Qt::Key_L);
-    window.plot()->replot();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-
-    for (QCPAxis* axis : {window.plot()->xAxis, window.plot()->yAxis}) {
-      const QCPRange range = axis->range();
-      EXPECT_TRUE(std::isfinite(range.lower) && std::isfinite(range.upper));
-      EXPECT_LT(range.lower, range.upper);
-      const QVector<QString> labels = axis->tickVectorLabels();
-      EXPECT_FALSE(labels.isEmpty());
-      EXPECT_TRUE(all_distinct(labels)) << labels.join(' ').toStdString();
-    }
-    QTest::keyClick(&window, Qt::Key_R);
-    window.plot()->replot();
-    for (std::size_t i = 0; i < set.x.size(); ++i) {
-      const double x = set.x[i];
-      const double y = set.y[i];
-      if (std::isfinite(x) && std::isfinite(y) && std::fabs(x) < 1e249 && std::fabs(y) < 1e249) {
-        ASSERT_TRUE(window.plot()->xAxis->range().contains(x)) << "point " << i;
-        ASSERT_TRUE(window.plot()->yAxis->range().contains(y)) << "point " << i;
-      }
-    }
   }
 }
 
