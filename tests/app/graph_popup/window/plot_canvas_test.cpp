@@ -292,10 +292,7 @@ TEST_F(PlotCanvasTest, ADraggedBoxZoomsToIt) {
     EXPECT_NEAR(view().x.upper, x2, 1e-9);
     EXPECT_NEAR(view().y.lower, y_bottom, 1e-9);
     EXPECT_NEAR(view().y.upper, y_top, 1e-9);
-    if (gesture.box_tool) {
-      key(Qt::Key_Z);
-      EXPECT_FALSE(tools().boxArmed());
-    }
+    EXPECT_FALSE(tools().boxArmed());  // the Box tool arms one box
   }
 }
 
