@@ -317,35 +317,39 @@ class SceneBuilder {
   PixelRect labelPlace(PixelPoint at, double width, double height,
                        const std::vector<PixelPoint>& curve,
                        const std::vector<PixelRect>& taken) const {
-    const double offset = look::mark_label_offset * s();
     const PixelRect& inside = axes();
     const bool middle_left = at.x > (inside.left + inside.right) / 2;
     const bool middle_below = at.y < (inside.top + inside.bottom) / 2;
-    const double towards_x = middle_left ? at.x - offset - width : at.x + offset;
-    const double away_x = middle_left ? at.x + offset : at.x - offset - width;
-    const double towards_y = middle_below ? at.y + offset : at.y - offset - height;
-    const double away_y = middle_below ? at.y - offset - height : at.y + offset;
-    const double centred_x = at.x - width / 2;
-    const PixelPoint corners[] = {
-        {towards_x, away_y},
-        {towards_x, towards_y},
-        {away_x, away_y},
-        {away_x, towards_y},
-        {centred_x, away_y},
-        {centred_x, towards_y},
-        {towards_x, at.y - height / 2},
-        {away_x, at.y - height / 2},
-    };
     PixelRect best{};
     double best_cost = std::numeric_limits<double>::infinity();
-    for (const PixelPoint& corner : corners) {
-      const PixelRect box{corner.x, corner.y, corner.x + width, corner.y + height};
-      const double cost = labelCost(box, curve, taken);
-      if (cost < best_cost) {
-        best_cost = cost;
-        best = box;
+    // Near the point first, then a little further off where the curve runs
+    // close by (flat over a peak, say).
+    for (const double away : {0.0, height, 2.5 * height}) {
+      const double offset = look::mark_label_offset * s() + away;
+      const double towards_x = middle_left ? at.x - offset - width : at.x + offset;
+      const double away_x = middle_left ? at.x + offset : at.x - offset - width;
+      const double towards_y = middle_below ? at.y + offset : at.y - offset - height;
+      const double away_y = middle_below ? at.y - offset - height : at.y + offset;
+      const double centred_x = at.x - width / 2;
+      const PixelPoint corners[] = {
+          {towards_x, away_y},
+          {towards_x, towards_y},
+          {away_x, away_y},
+          {away_x, towards_y},
+          {centred_x, away_y},
+          {centred_x, towards_y},
+          {towards_x, at.y - height / 2},
+          {away_x, at.y - height / 2},
+      };
+      for (const PixelPoint& corner : corners) {
+        const PixelRect box{corner.x, corner.y, corner.x + width, corner.y + height};
+        const double cost = labelCost(box, curve, taken);
+        if (cost < best_cost) {
+          best_cost = cost;
+          best = box;
+        }
       }
-      if (cost == 0) {
+      if (best_cost == 0) {
         break;
       }
     }

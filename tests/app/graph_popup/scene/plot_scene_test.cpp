@@ -16,6 +16,7 @@
 
 #include "app/graph_popup/plotting/curve_look.hpp"
 #include "app/graph_popup/scene/plot_look.hpp"
+#include "app/grid.hpp"
 
 namespace potential {
 namespace {
@@ -344,6 +345,51 @@ TEST(PlotScene, AViewBeyondWhatThePlotCanDrawIsShownAsTheNearestItCan) {
   EXPECT_EQ(deep.frame.view.x, drawable(request.view.x));
   EXPECT_GT(deep.frame.view.y.lower, 0);
   EXPECT_LT(deep.frame.view.y.lower, deep.frame.view.y.upper);
+}
+
+// A mark's label stands clear of the curve and of the other mark, inside
+// the axes, wherever on the first profile the marks are: at its peak, where
+// the curve runs flat under a label placed above or below, at its ends, on
+// its steep sides, side by side.
+TEST(PlotScene, MarksLabelsStandClearOfTheCurveInsideTheAxes) {
+  static Grid grid;
+  sample_potential(grid);
+  std::vector<double> x(100);
+  std::vector<double> y(100);
+  for (std::size_t i = 0; i < 100; ++i) {
+    x[i] = grid.x[i];
+    y[i] = grid.V[i][50];
+  }
+  const PlotSamples samples({"V tegen x", x, y});
+  const MarkedSamples pairs[] = {{50, 25}, {1, 99}, {10, 90}, {60, 61}, {49, 50}, {0, 98}};
+  for (const MarkedSamples& marks : pairs) {
+    SCOPED_TRACE(std::to_string(marks[0]) + " and " + std::to_string(marks[1]));
+    SceneRequest request = request_for(samples);
+    request.marks = marks;
+    const PlotScene scene = plot_scene(samples, request);
+    std::vector<PixelRect> labels;
+    for (const Box* box : shapes_in<Box>(scene.graph)) {
+      if (box->fill == look::mark_label_background) {
+        labels.push_back(box->rect);
+      }
+    }
+    ASSERT_EQ(labels.size(), 2u);
+    const PixelRect& axes = scene.frame.axes;
+    for (const PixelRect& label : labels) {
+      EXPECT_GE(label.left, axes.left);
+      EXPECT_LE(label.right, axes.right);
+      EXPECT_GE(label.top, axes.top);
+      EXPECT_LE(label.bottom, axes.bottom);
+      for (std::size_t i = 1; i < 100; ++i) {
+        PixelPoint from = scene.frame.pixelOf(x[i - 1], y[i - 1]);
+        PixelPoint to = scene.frame.pixelOf(x[i], y[i]);
+        EXPECT_FALSE(clip_segment(from, to, label)) << "the label hides the curve at " << i;
+      }
+    }
+    const bool overlap = labels[0].left < labels[1].right && labels[1].left < labels[0].right &&
+                         labels[0].top < labels[1].bottom && labels[1].top < labels[0].bottom;
+    EXPECT_FALSE(overlap);
+  }
 }
 
 }  // namespace
