@@ -385,6 +385,18 @@ FileWriteResult write_in_place(const std::string& target, std::string_view bytes
 
 }  // namespace
 
+std::optional<std::string> whole_file_problem(const std::string& path) {
+  const Target target = target_of(path);
+  if (!target.refusal.empty()) {
+    return target.refusal;
+  }
+  // A new file needs a folder to be made in, which the program may write.
+  if (!target.replaced && ::access(place_of(target.path).folder.c_str(), W_OK | X_OK) != 0) {
+    return reason(errno);
+  }
+  return std::nullopt;
+}
+
 FileWriteResult write_whole_file(const std::string& path, std::string_view bytes) {
   const Target target = target_of(path);
   if (!target.refusal.empty()) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,11 @@ struct FileWriteResult {
 // ignored while writing, so that a file size limit fails the write instead
 // of ending the program.
 FileWriteResult write_whole_file(const std::string& path, std::string_view bytes);
+
+// Why write_whole_file would refuse the path before writing a byte (a link
+// to nothing, a folder, a file it may not write, a folder that is not
+// there or that it may not write a new file into), in the same words; or
+// nothing. A dialog asks this while the name can still be mended.
+std::optional<std::string> whole_file_problem(const std::string& path);
 
 }  // namespace potential

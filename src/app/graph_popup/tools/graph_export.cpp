@@ -55,6 +55,17 @@ ImageCopy GraphExporter::copyImage() const {
           {true, "Copied the graph to the clipboard as an image of " + size + " pixels."}};
 }
 
+std::optional<std::string> GraphExporter::saveProblem(const std::string& path) const {
+  if (const std::optional<std::string> problem = file_name_problem(path)) {
+    return problem;
+  }
+  const std::string_view suffix = suffix_of(path);
+  if (!format_for_suffix(suffix)) {
+    return unknown_format_text(suffix);
+  }
+  return whole_file_problem(path);
+}
+
 ExportOutcome GraphExporter::save(const std::string& path) {
   if (const std::optional<std::string> problem = file_name_problem(path)) {
     return not_saved(printable_text(path), *problem);

@@ -18,6 +18,7 @@ namespace potential {
 struct RunState {
   int graphs_shown = 0;
   std::string last_save_folder;
+  std::string last_save_filter;  // the save dialog's file type chosen last
 };
 
 // What an export did, for the message line.
@@ -66,6 +67,11 @@ class GraphExporter {
   // file is written whole or not at all, and an old one is kept on
   // failure. A save remembers its folder for the run.
   ExportOutcome save(const std::string& path);
+  // Why a save under `path` would be refused before anything is drawn or
+  // written (its name, its extension, where it would go), in the words
+  // save() would use after "Could not save …: "; nothing where it would be
+  // tried. The save dialog asks while the name can still be mended.
+  std::optional<std::string> saveProblem(const std::string& path) const;
 
   // Where the save dialog starts: the folder last saved to in this run,
   // else the home folder's rule, with this window's own name.

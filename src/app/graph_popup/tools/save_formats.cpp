@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <vector>
 
 #include "app/graph_popup/scene/font_face.hpp"
 
@@ -91,10 +92,19 @@ std::string_view suffix_of(std::string_view path) {
 }
 
 std::string unknown_format_text(std::string_view suffix) {
+  // Every extension the window takes, the other names of a format after
+  // its own.
+  std::vector<std::string_view> suffixes;
+  for (const FormatEntry& entry : formats) {
+    suffixes.push_back(entry.filter.suffix);
+    if (!entry.other_suffix.empty()) {
+      suffixes.push_back(entry.other_suffix);
+    }
+  }
   std::string known;
-  for (std::size_t i = 0; i < std::size(formats); ++i) {
-    known += i == 0 ? "" : i + 1 == std::size(formats) ? " or " : ", ";
-    known.append(".").append(formats[i].filter.suffix);
+  for (std::size_t i = 0; i < suffixes.size(); ++i) {
+    known += i == 0 ? "" : i + 1 == suffixes.size() ? " or " : ", ";
+    known.append(".").append(suffixes[i]);
   }
   const std::string named =
       suffix.empty() ? std::string("a name without an extension") : "." + std::string(suffix);

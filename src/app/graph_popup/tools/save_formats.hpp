@@ -28,7 +28,7 @@ std::optional<FileFormat> format_for_suffix(std::string_view suffix);
 std::string_view suffix_of(std::string_view path);
 
 // Why a name is refused: ".bmp is not a format this window writes; end the
-// name in .png, .jpg, .pdf, .svg, .csv or .tsv".
+// name in .png, .jpg, .jpeg, .pdf, .svg, .csv, .tsv or .txt".
 std::string unknown_format_text(std::string_view suffix);
 
 // The most bytes a file's name (the last part of its path) may have on the

@@ -36,6 +36,7 @@ Viewport first_viewport(const QWidget& window) {
 
 GraphWindow::GraphWindow(const GraphData& graph, RunState& run, QWidget* parent)
     : QDialog(parent),
+      run_(run),
       tools_(std::make_unique<PlotTools>(graph, first_viewport(*this))),
       exporter_(std::make_unique<GraphExporter>(*tools_, run)),
       screen_fit_(std::make_unique<ScreenFit>(*this, window_look::minimum_size)) {
@@ -152,7 +153,7 @@ void GraphWindow::carryOut(ShellRequest request) {
         tools_->showMessage(start.note);
         refresh();
       }
-      if (const std::optional<ExportOutcome> saved = ask_and_save(*this, *exporter_)) {
+      if (const std::optional<ExportOutcome> saved = ask_and_save(*this, *exporter_, run_)) {
         showOutcome(*saved);
       }
       break;

@@ -75,6 +75,7 @@ class GraphWindow : public QDialog {
   void refreshToolStates();
   void showHelp();
 
+  RunState& run_;
   std::unique_ptr<PlotTools> tools_;
   std::unique_ptr<GraphExporter> exporter_;
   std::unique_ptr<ScreenFit> screen_fit_;

@@ -7,12 +7,14 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
 #include <QTreeView>
 
 #include "app/graph_popup/window/destroyed_from_outside.hpp"
 #include "app/graph_popup/window/window_look.hpp"
+#include "app/process/printable_text.hpp"
 
 namespace potential {
 
@@ -36,6 +38,55 @@ void widen_columns_to_contents(QFileDialog& dialog) {
                    [view] { view->header()->resizeSections(QHeaderView::ResizeToContents); });
 }
 
+// The toolkit's save dialog, which refuses a name the graph cannot be saved
+// under while it is still open: the reason said in full over it, and the
+// name left in its field to mend.
+class GraphSaveDialog : public QFileDialog {
+ public:
+  GraphSaveDialog(QWidget& window, const GraphExporter& exporter, const QString& start,
+                  const QString& filters)
+      : QFileDialog(&window, QObject::tr("Save graph"), start, filters), exporter_(exporter) {}
+
+ protected:
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty()) {
+      const std::string path =
+          with_filter_suffix(chosen.first().toStdString(), selectedNameFilter().toStdString());
+      if (const std::optional<std::string> problem = exporter_.saveProblem(path)) {
+        QMessageBox refusal(QMessageBox::Warning, QObject::tr("Cannot save here"),
+                            QObject::tr("%1 cannot be saved: %2.")
+                                .arg(QString::fromStdString(printable_text_of(path)),
+                                     QString::fromStdString(*problem)),
+                            QMessageBox::Ok, this);
+        refusal.exec();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  // A name as the message shows it: control characters escaped.
+  static std::string printable_text_of(const std::string& path) {
+    return is_utf8(path) ? printable_controls(path) : printable_text(path);
+  }
+  static std::string printable_controls(const std::string& text) {
+    std::string shown;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7f) {
+        shown += printable_text(std::string_view(&c, 1));
+      } else {
+        shown += c;
+      }
+    }
+    return shown;
+  }
+
+  const GraphExporter& exporter_;
+};
+
 }  // namespace
 
 ExportOutcome copy_points_to_clipboard(const GraphExporter& exporter) {
@@ -57,14 +108,13 @@ ExportOutcome copy_image_to_clipboard(const GraphExporter& exporter) {
   return copy.outcome;
 }
 
-std::optional<ExportOutcome> ask_and_save(QWidget& window, GraphExporter& exporter) {
+std::optional<ExportOutcome> ask_and_save(QWidget& window, GraphExporter& exporter, RunState& run) {
   QStringList filters;
   for (const SaveFilter& filter : save_dialog_filters()) {
     filters << text_of(filter.text);
   }
-  QFileDialog dialog(&window, QObject::tr("Save graph"),
-                     QString::fromStdString(exporter.saveStart().path),
-                     filters.join(QStringLiteral(";;")));
+  GraphSaveDialog dialog(window, exporter, QString::fromStdString(exporter.saveStart().path),
+                         filters.join(QStringLiteral(";;")));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   // The name as typed: a link is the writer's to judge, not resolved here.
   dialog.setOption(QFileDialog::DontResolveSymlinks);
@@ -73,7 +123,19 @@ std::optional<ExportOutcome> ask_and_save(QWidget& window, GraphExporter& export
   const auto suffix_for = [](const QString& filter) {
     return text_of(suffix_for_filter(filter.toStdString()));
   };
-  dialog.setDefaultSuffix(suffix_for(filters.first()));
+  // The file type chosen last in this run, as the folder saved to last.
+  const QString last_filter = QString::fromStdString(run.last_save_filter);
+  const QString first_filter = filters.contains(last_filter) ? last_filter : filters.first();
+  dialog.selectNameFilter(first_filter);
+  dialog.setDefaultSuffix(suffix_for(first_filter));
+  if (first_filter != filters.first()) {
+    // The offered name takes the type's extension.
+    const std::string offered = exporter.saveStart().path;
+    const std::string_view suffix = suffix_of(offered);
+    const std::string named = offered.substr(0, offered.size() - suffix.size()) +
+                              std::string(suffix_for_filter(first_filter.toStdString()));
+    dialog.selectFile(QString::fromStdString(named));
+  }
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                    [&dialog, suffix_for](const QString& filter) {
                      dialog.setDefaultSuffix(suffix_for(filter));
@@ -89,6 +151,7 @@ std::optional<ExportOutcome> ask_and_save(QWidget& window, GraphExporter& export
   }
   const std::string path = with_filter_suffix(dialog.selectedFiles().first().toStdString(),
                                               dialog.selectedNameFilter().toStdString());
+  run.last_save_filter = dialog.selectedNameFilter().toStdString();
   return exporter.save(path);
 }
 

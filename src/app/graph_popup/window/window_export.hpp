@@ -20,7 +20,9 @@ ExportOutcome copy_image_to_clipboard(const GraphExporter& exporter);
 
 // Asks for a name in the save dialog (a child of `window`), then saves;
 // nothing when the person cancelled (or another client destroyed the
-// dialog).
-std::optional<ExportOutcome> ask_and_save(QWidget& window, GraphExporter& exporter);
+// dialog). A name the graph cannot be saved under is refused in the dialog
+// itself, with the reason in full and the name kept to mend. The dialog
+// starts with the file type chosen last in the run, and remembers it.
+std::optional<ExportOutcome> ask_and_save(QWidget& window, GraphExporter& exporter, RunState& run);
 
 }  // namespace potential

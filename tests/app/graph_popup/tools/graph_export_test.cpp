@@ -166,7 +166,8 @@ TEST_F(GraphExportTest, SavesTheFormatTheNameAsksFor) {
     EXPECT_FALSE(outcome.done) << name;
     EXPECT_FALSE(fs::exists(path)) << name;
     EXPECT_EQ(outcome.message.rfind("Could not save " + path + ": ", 0), 0u) << outcome.message;
-    EXPECT_NE(outcome.message.find(".png, .jpg, .pdf, .svg, .csv or .tsv"), std::string::npos);
+    EXPECT_NE(outcome.message.find(".png, .jpg, .jpeg, .pdf, .svg, .csv, .tsv or .txt"),
+              std::string::npos);
   }
 }
 

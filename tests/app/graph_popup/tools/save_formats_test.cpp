@@ -45,13 +45,19 @@ TEST(SaveFormats, TheExtensionChoosesTheFormatInAnyCase) {
   EXPECT_FALSE(is_raster(FileFormat::pdf) || is_raster(FileFormat::svg));
 }
 
+// Every extension the window takes is named, the other names of a format
+// (.jpeg, .txt) too, and each of them is taken.
 TEST(SaveFormats, AnUnknownExtensionIsRefusedWithTheKnownOnes) {
   EXPECT_EQ(unknown_format_text("bmp"),
-            ".bmp is not a format this window writes; end the name in .png, .jpg, .pdf, .svg, "
-            ".csv or .tsv");
+            ".bmp is not a format this window writes; end the name in .png, .jpg, .jpeg, .pdf, "
+            ".svg, .csv, .tsv or .txt");
   EXPECT_EQ(unknown_format_text(""),
             "a name without an extension is not a format this window writes; end the name in "
-            ".png, .jpg, .pdf, .svg, .csv or .tsv");
+            ".png, .jpg, .jpeg, .pdf, .svg, .csv, .tsv or .txt");
+  for (const char* named : {"png", "jpg", "jpeg", "pdf", "svg", "csv", "tsv", "txt"}) {
+    EXPECT_TRUE(format_for_suffix(named).has_value()) << named;
+    EXPECT_NE(unknown_format_text("bmp").find(std::string(".") + named), std::string::npos);
+  }
 }
 
 // One filter per format, each adding its extension to a name without one;

@@ -185,7 +185,8 @@ TEST_F(WindowExportTest, SavesTheFormatTheNameAsksFor) {
     EXPECT_FALSE(window.save(path)) << name;
     EXPECT_FALSE(QFile::exists(path)) << name;
     EXPECT_TRUE(window.messageText().startsWith("Could not save " + path + ": "));
-    EXPECT_TRUE(window.messageText().contains(".png, .jpg, .pdf, .svg, .csv or .tsv")) << name;
+    EXPECT_TRUE(window.messageText().contains(".png, .jpg, .jpeg, .pdf, .svg, .csv, .tsv or .txt"))
+        << name;
   }
   EXPECT_FALSE(window.save(folder.filePath("missing/folder/graph.png")));
   const QString failed = window.messageText();
@@ -272,6 +273,69 @@ TEST_F(WindowExportTest, TheSaveDialogStartsInTheFolderLastSavedTo) {
   });
   QTest::keyClick(second.canvas(), Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(came);
+}
+
+// A name the window cannot save under is refused in the dialog while it is
+// open: the reason in full over it, and the name kept in its field to mend;
+// nothing is written, and the mended name then saves.
+TEST_F(WindowExportTest, TheSaveDialogRefusesANameItCannotSaveUnderWhileItIsOpen) {
+  const QString dangling = QDir(home.path()).filePath("dangling.png");
+  ASSERT_TRUE(QFile::link(QDir(home.path()).filePath("nowhere/gone.png"), dangling));
+  struct Case {
+    QString name;
+    QString reason;  // a part of what the refusal says
+  };
+  const Case cases[] = {
+      {"graph.gif",
+       ".gif is not a format this window writes; end the name in .png, .jpg, .jpeg, .pdf, .svg, "
+       ".csv, .tsv or .txt."},
+      {"dangling.png", "which does not exist; a link is followed only to a file that is there."},
+      {"missing/graph.png", "No such file or directory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    QString refusal;
+    QString kept;
+    bool still_open = false;
+    inSaveDialog([&](QFileDialog& dialog) {
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no refusal";
+        refusal = box->text();
+        box->button(QMessageBox::Ok)->click();
+      });
+      type_name(dialog, c.name);
+      still_open = dialog.isVisible();
+      kept = name_field(dialog).text();
+      if (still_open) {
+        type_name(dialog, "mended.png");
+      }
+    });
+    EXPECT_TRUE(refusal.contains(c.reason)) << refusal.toStdString();
+    EXPECT_TRUE(still_open) << "the dialog closed on a name it cannot save";
+    EXPECT_EQ(kept, c.name);
+    EXPECT_EQ(window.messageText(), "Saved " + QDir(home.path()).filePath("mended.png"));
+    QFile::remove(QDir(home.path()).filePath("mended.png"));
+  }
+  EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath("graph.gif")));
+}
+
+// The dialog remembers the file type chosen last in the run, as it does
+// the folder: it opens on it, offers the name with its extension, and adds
+// it to a name without one.
+TEST_F(WindowExportTest, TheSaveDialogRemembersTheFileTypeChosenLast) {
+  inSaveDialog([&](QFileDialog& dialog) {
+    pick_type(dialog, 3);  // SVG
+    type_name(dialog, "first");
+  });
+  ASSERT_TRUE(QFileInfo::exists(QDir(home.path()).filePath("first.svg")));
+  inSaveDialog([&](QFileDialog& dialog) {
+    EXPECT_EQ(dialog.selectedNameFilter().toStdString(), save_dialog_filters()[3].text);
+    EXPECT_EQ(dialog.defaultSuffix(), "svg");
+    EXPECT_EQ(name_field(dialog).text(), "V tegen x (graph 1).svg");
+    type_name(dialog, "second");
+  });
+  EXPECT_TRUE(QFileInfo::exists(QDir(home.path()).filePath("second.svg")));
 }
 
 // The extension the filter adds makes a name of a file that is there: the
