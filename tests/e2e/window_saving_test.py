@@ -311,13 +311,26 @@ class SavingSession(unittest.TestCase):
         self.assertEqual([name for name in os.listdir(home) if "graph" in name], [])
 
     def test_a_link_to_nothing_is_not_followed(self):
+        # Refused in the dialog, which stays open with the name to mend.
         home = self.folder("potential-home-")
         elsewhere = os.path.join(self.folder("potential-elsewhere-"), "made-elsewhere.png")
         link = os.path.join(home, "link.png")
         os.symlink(elsewhere, link)
         with XSession(window_manager=True) as session:
             process, window = self.start(session, home)
-            self.save_as(session, process, window, link)
+            session.run(["xdotool", "mousemove", "0", "0"])
+            dialog = save_through_dialog(session, window, link, DIALOG)
+            self.assertTrue(dialog, "no save dialog")
+            refusal = wait_until(lambda: session.visible_windows("Cannot save here"), 10)
+            self.assertTrue(refusal, "the name was not refused in the dialog")
+            session.run(["xdotool", "windowactivate", "--sync", str(refusal[0])])
+            session.run(["xdotool", "key", "--clearmodifiers", "Return"])
+            self.assertTrue(wait_until(lambda: not session.visible_windows("Cannot save here"), 5))
+            self.assertEqual(session.visible_windows(DIALOG), [dialog], "the dialog closed")
+            session.run(["xdotool", "windowactivate", "--sync", str(dialog)])
+            session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
+            self.assertTrue(wait_until(lambda: not session.visible_windows(DIALOG), 10))
+            self.assertAnswers(session, process, window)
         self.assertFalse(os.path.lexists(elsewhere), "the link was followed to a new file")
         self.assertEqual(os.readlink(link), elsewhere)
 
