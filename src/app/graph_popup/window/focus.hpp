@@ -23,6 +23,12 @@ class PlotFocusFrame : public QWidget {
   QWidget& plot_;
 };
 
+// The look of keyboard focus on the toolbar's buttons: a frame in the
+// palette's highlight colour round the button, and no fill, so that a
+// focused button is never taken for a pressed one (the style's own focus
+// tints the whole button). Given to each of the toolbar's buttons.
+void show_focus_as_a_frame(QToolBar& toolbar);
+
 // Tab and Shift+Tab reach every toolbar button (and the button of the menu
 // that holds what a narrow toolbar cannot show), the plot and the buttons
 // under it, in the order they stand; each takes the focus when clicked too,

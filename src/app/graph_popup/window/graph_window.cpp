@@ -57,6 +57,7 @@ GraphWindow::GraphWindow(const GraphData& graph, RunState& run, QWidget* parent)
   buildControls(*toolbar, *buttons);
   layOut(toolbar, buttons);
   order_focus(*toolbar, *canvas_, buttons_);
+  show_focus_as_a_frame(*toolbar);
   connect(screen_fit_.get(), &ScreenFit::tooSmall, this, [this] {
     tools_->showMessage(
         tr("The screen is too small for this window: some controls are cut off. Esc closes it.")

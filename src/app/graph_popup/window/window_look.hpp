@@ -26,6 +26,8 @@ inline constexpr int readout_pointer_gap = 16;
 // The plot's focus frame: this wide, in the palette's highlight colour,
 // around the plot (not over it, so images never carry it).
 inline constexpr int plot_focus_frame = 2;
+// A toolbar button's focus frame, in the same colour.
+inline constexpr int button_focus_frame = 2;
 
 // The save dialog's size, where the screen has room for it and this much
 // to spare around it (for its frame).

@@ -95,5 +95,62 @@ TEST_F(FocusTest, ThePlotShowsWhenItHasTheFocus) {
   EXPECT_EQ(canvas().geometry(), frame->rect().marginsRemoved(QMargins(2, 2, 2, 2)));
 }
 
+// A toolbar button with the keyboard's focus is framed in the highlight
+// colour and otherwise looks as it would without it: never filled, so never
+// taken for a pressed button, whose look stays its own. In a light and in a
+// dark colour scheme alike.
+TEST_F(FocusTest, AFocusedToolbarButtonIsFramedNotFilled) {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 48));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(60, 60, 64));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Highlight, QColor(90, 160, 255));
+  struct Scheme {
+    const char* name;
+    QPalette palette;
+  };
+  const Scheme schemes[] = {{"light", window.palette()}, {"dark", dark}};
+  for (const Scheme& scheme : schemes) {
+    SCOPED_TRACE(scheme.name);
+    window.setPalette(scheme.palette);
+    settle();
+    QToolButton* box = toolButton("Box");
+    QToolButton* grid = toolButton("Grid");  // on: the pressed look
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(grid, nullptr);
+    canvas().setFocus();
+    settle();
+    const QImage plain = box->grab().toImage();
+    const QImage pressed = grid->grab().toImage();
+    box->setFocus(Qt::TabFocusReason);
+    settle();
+    const QImage focused = box->grab().toImage();
+    ASSERT_EQ(focused.size(), plain.size());
+    const QColor highlight = box->palette().color(QPalette::Highlight);
+    const int w = focused.width();
+    const int h = focused.height();
+    for (const QPoint& edge : {QPoint(0, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, 0),
+                               QPoint(w / 2, h - 1), QPoint(1, h / 2), QPoint(w / 2, 1)}) {
+      EXPECT_EQ(QColor(focused.pixel(edge)), highlight) << edge.x() << "," << edge.y();
+    }
+    // Inside the frame, what is there without the focus (the text's pixels
+    // and the ground around them), and not the pressed look.
+    int differing_from_plain = 0;
+    int differing_from_pressed = 0;
+    for (int y = 3; y < h - 3; ++y) {
+      for (int x = 3; x < std::min(w, pressed.width()) - 3; ++x) {
+        differing_from_plain += focused.pixel(x, y) != plain.pixel(x, y);
+      }
+    }
+    const QRgb ground = plain.pixel(3, 3);
+    for (int y = 3; y < pressed.height() - 3; ++y) {
+      differing_from_pressed += pressed.pixel(3, y) != ground;
+    }
+    EXPECT_EQ(differing_from_plain, 0);
+    EXPECT_GT(differing_from_pressed, 0) << "the pressed look is the plain one";
+  }
+}
+
 }  // namespace
 }  // namespace potential
