@@ -129,9 +129,10 @@ int window_phases() {
   return window->show_until_painted({"V tegen x", profiles.x, profiles.V_along_x}, mark);
 }
 
-std::optional<potential::PlotPixels> terminal_image(const potential::GraphData& graph, int width,
-                                                    int height) {
-  return potential::draw_plot_pixels(graph, width, height);
+std::optional<potential::PictureView> terminal_image(const potential::GraphData& graph, int width,
+                                                     int height) {
+  static potential::PlotImageDrawer drawer;
+  return drawer.draw(graph, width, height);
 }
 
 int text_phases() {
@@ -162,10 +163,10 @@ int image_phases() {
   for (const auto& [x, V, drawn, encoded] :
        {std::tuple{&profiles.x, &profiles.V_along_x, "first_drawn", "first_sixel"},
         std::tuple{&profiles.y, &profiles.V_along_y, "second_drawn", "second_sixel"}}) {
-    const std::optional<potential::PlotPixels> pixels =
-        potential::draw_plot_pixels({"V tegen x", *x, *V}, image_width, image_height);
+    const std::optional<potential::PictureView> picture =
+        terminal_image({"V tegen x", *x, *V}, image_width, image_height);
     mark(drawn);
-    failures += !pixels || !written(potential::sixel_image(*pixels));
+    failures += !picture || !written(potential::sixel_image(*picture));
     std::fflush(stdout);
     mark(encoded);
   }
