@@ -151,9 +151,17 @@ int text_phases() {
 constexpr int image_width = 1200;
 constexpr int image_height = 780;
 
-// Written where it would go, so that nothing of it can be left out.
-bool written(const std::string& image) {
-  return std::fwrite(image.data(), 1, image.size(), stdout) == image.size();
+// Made and written a part at a time, in the memory of the image before,
+// as the program makes a sixel terminal's images; written where it would
+// go, so that nothing of it can be left out.
+bool sixels_written(potential::PictureView picture) {
+  static potential::SixelMemory memory;
+  potential::SixelImageParts parts(picture, potential::max_sixel_colours, memory);
+  bool written = true;
+  for (std::string_view part = parts.next(); !part.empty(); part = parts.next()) {
+    written = written && std::fwrite(part.data(), 1, part.size(), stdout) == part.size();
+  }
+  return written;
 }
 
 int image_phases() {
@@ -166,7 +174,7 @@ int image_phases() {
     const std::optional<potential::PictureView> picture =
         terminal_image({"V tegen x", *x, *V}, image_width, image_height);
     mark(drawn);
-    failures += !picture || !written(potential::sixel_image(*picture));
+    failures += !picture || !sixels_written(*picture);
     std::fflush(stdout);
     mark(encoded);
   }

@@ -223,8 +223,11 @@ std::optional<HeldWrite> write_image(PictureView picture, TerminalHold& hold,
     const HeldWrite written = hold.write(page_start);
     return written == HeldWrite::written ? hold.write_escape_string(image, kitty_closing) : written;
   }
-  SixelImageParts parts(picture,
-                        abilities.sixel_colours > 0 ? abilities.sixel_colours : max_sixel_colours);
+  // Kept for the run, as the picture is: the next image is made in the
+  // memory of this one.
+  static SixelMemory memory;
+  SixelImageParts parts(
+      picture, abilities.sixel_colours > 0 ? abilities.sixel_colours : max_sixel_colours, memory);
   std::string_view part = parts.next();
   if (part.empty()) {
     return std::nullopt;

@@ -151,6 +151,12 @@ class ColourMap {
  public:
   ColourMap() : slots_(4096) {}
 
+  // Empty again, its slots kept.
+  void clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    used_ = 0;
+  }
+
   std::uint32_t& operator[](Colour colour) {
     if (2 * (used_ + 1) > slots_.size()) {
       grow();
@@ -269,14 +275,18 @@ struct ImageRuns {
   std::vector<std::uint32_t> pixel_counts;  // by number
 };
 
+// The image read into `image`, whose memory is reused, with `numbers` for
+// each colour's number, plus one: 0 for one not seen yet.
 template <typename Pixels>
-ImageRuns runs_of(const Pixels& pixels) {
-  ImageRuns image;
+void read_runs(const Pixels& pixels, ImageRuns& image, ColourMap& numbers) {
+  image.runs.clear();
+  image.colours.clear();
+  image.pixel_counts.clear();
+  numbers.clear();
   // Room for more runs than a graph has, which is only address space until
   // used: growing would copy them all, to memory touched anew.
   image.runs.reserve(static_cast<std::size_t>(pixels.width()) * pixels.height() / 8 +
                      static_cast<std::size_t>(pixels.height()));
-  ColourMap numbers;  // each colour's number, plus one: 0 for one not seen yet
   for (int y = 0; y < pixels.height(); ++y) {
     for (int x = 0; x < pixels.width();) {
       const auto length = static_cast<std::uint32_t>(pixels.run(y, x));
@@ -292,7 +302,6 @@ ImageRuns runs_of(const Pixels& pixels) {
       x += static_cast<int>(length);
     }
   }
-  return image;
 }
 
 // The palette, and the index in it of each of the image's colours, by
@@ -427,33 +436,56 @@ constexpr std::size_t part_size = 8192;
 
 }  // namespace
 
-// The image's runs and palette, and per band the six-pixel columns of each
-// colour it holds, and where in the band that colour starts and ends.
+// What an image's encoding works in, kept for the next: the image's runs,
+// the colours' numbers, per band the six-pixel columns of each colour it
+// holds and where in the band that colour starts and ends, and the part
+// being made.
+struct SixelMemory::Buffers {
+  ImageRuns image;
+  ColourMap numbers;
+  std::vector<unsigned char> columns;
+  std::vector<int> first;
+  std::vector<int> last;
+  std::vector<int> present;
+  std::string part;
+};
+
+SixelMemory::SixelMemory() : buffers_(std::make_unique<Buffers>()) {}
+SixelMemory::~SixelMemory() = default;
+
+// The palette, and the bands made from the image's runs in the memory.
 struct SixelImageParts::Encoding {
-  Encoding(int width, int height, ImageRuns runs, int colours)
+  Encoding(int width, int height, SixelMemory::Buffers& memory, int colours)
       : width(width),
         height(height),
-        image(std::move(runs)),
+        image(memory.image),
         palette(palette_of(image, std::clamp(colours, 2, max_sixel_colours))),
-        columns(palette.colours.size() * static_cast<std::size_t>(width), 0),
-        first(palette.colours.size(), width),
-        last(palette.colours.size(), -1),
-        run(image.runs.data()) {}
+        columns(memory.columns),
+        first(memory.first),
+        last(memory.last),
+        present(memory.present),
+        part(memory.part),
+        run(image.runs.data()) {
+    columns.assign(palette.colours.size() * static_cast<std::size_t>(width), 0);
+    first.assign(palette.colours.size(), width);
+    last.assign(palette.colours.size(), -1);
+    part.clear();
+  }
 
   void start();
   void band();
 
   int width;
   int height;
-  ImageRuns image;
+  const ImageRuns& image;
   Palette palette;
-  std::vector<unsigned char> columns;
-  std::vector<int> first;
-  std::vector<int> last;
-  std::vector<int> present;
+  std::vector<unsigned char>& columns;
+  std::vector<int>& first;
+  std::vector<int>& last;
+  std::vector<int>& present;
+  std::string& part;
   const Run* run;  // the next band's first
   int top = -1;    // the next band's top row; -1 before the start
-  std::string part;
 };
 
 // The start: pixels not drawn keep their colour (P2 = 1), square pixels
@@ -532,20 +564,33 @@ void SixelImageParts::Encoding::band() {
   part += top < height ? std::string_view("-") : sixel_closing;  // the next band, or the end
 }
 
-SixelImageParts::SixelImageParts(const PlotPixels& image, int colours) {
+SixelImageParts::SixelImageParts(const PlotPixels& image, int colours)
+    : own_memory_(std::make_unique<SixelMemory>()) {
   if (image.width > 0 && image.height > 0 &&
       image.rgb.size() ==
           3 * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-    encoding_ =
-        std::make_unique<Encoding>(image.width, image.height, runs_of(RgbColours(image)), colours);
+    begin(RgbColours(image), colours, *own_memory_);
   }
 }
 
-SixelImageParts::SixelImageParts(PictureView picture, int colours) {
+SixelImageParts::SixelImageParts(PictureView picture, int colours)
+    : own_memory_(std::make_unique<SixelMemory>()) {
   if (picture.pixels != nullptr && picture.width > 0 && picture.height > 0) {
-    encoding_ = std::make_unique<Encoding>(picture.width, picture.height,
-                                           runs_of(WordColours(picture)), colours);
+    begin(WordColours(picture), colours, *own_memory_);
   }
+}
+
+SixelImageParts::SixelImageParts(PictureView picture, int colours, SixelMemory& memory) {
+  if (picture.pixels != nullptr && picture.width > 0 && picture.height > 0) {
+    begin(WordColours(picture), colours, memory);
+  }
+}
+
+template <typename Pixels>
+void SixelImageParts::begin(const Pixels& pixels, int colours, SixelMemory& memory) {
+  SixelMemory::Buffers& buffers = *memory.buffers_;
+  read_runs(pixels, buffers.image, buffers.numbers);
+  encoding_ = std::make_unique<Encoding>(pixels.width(), pixels.height(), buffers, colours);
 }
 
 SixelImageParts::~SixelImageParts() = default;

@@ -268,6 +268,35 @@ TEST(SixelImage, InPartsIsTheSameBytesInWholeBands) {
   EXPECT_TRUE(SixelImageParts(PlotPixels{0, 0, {}}).next().empty());
 }
 
+// Made one after another in the same memory, large and small, many
+// colours and few, each image is the bytes it is alone.
+TEST(SixelImage, MadeInTheMemoryOfTheOneBeforeIsTheSameBytes) {
+  std::mt19937 random(5);
+  std::vector<Rgb> many(400);
+  for (Rgb& rgb : many) {
+    rgb = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+           static_cast<unsigned char>(random())};
+  }
+  const PlotPixels images[] = {
+      image_of(300, 100, [&](int x, int y) { return many[(x * 7 + y * 13) % many.size()]; }),
+      image_of(40, 9, [](int x, int) { return x < 20 ? red : white; }),
+      image_of(500, 130, [&](int x, int y) { return y % 5 == 0 ? many[x % 37] : curve_blue; }),
+      image_of(1, 1, [](int, int) { return white; }),
+  };
+  SixelMemory memory;
+  for (const PlotPixels& image : images) {
+    const WordPicture picture = words_of(image);
+    for (const int registers : {256, 16}) {
+      SixelImageParts parts(picture.view, registers, memory);
+      std::string joined;
+      for (std::string_view part = parts.next(); !part.empty(); part = parts.next()) {
+        joined += part;
+      }
+      EXPECT_EQ(joined, sixel_image(image, registers)) << image.width << "x" << image.height;
+    }
+  }
+}
+
 // Kitty's escapes: the keys on the first chunk, chunks of at most 4096, and
 // the payload decompresses to the image's own pixels, exactly.
 TEST(KittyImage, RawPixelsCompressedInChunksWithThePlacementKeys) {
