@@ -232,8 +232,11 @@ std::optional<HeldWrite> write_image(PictureView picture, TerminalHold& hold,
   if (part.empty()) {
     return std::nullopt;
   }
-  HeldWrite written = hold.write(page_start);
+  if (const HeldWrite started = hold.write(page_start); started != HeldWrite::written) {
+    return started;
+  }
   TerminalHold::EscapeString string(hold, sixel_closing);
+  HeldWrite written = HeldWrite::written;
   for (; written == HeldWrite::written && !part.empty(); part = parts.next()) {
     written = string.write(part);
   }
