@@ -40,6 +40,8 @@ package: deps
 bench: build
 	./build/default/bin/sampling_bench
 	./build/default/bin/terminal_image_bench
+	./build/default/bin/render_bench
+	./build/default/bin/window_bench
 	./build/default/bin/vector_file_bench
 	./build/default/bin/text_path_timer build/default/bin/potential build/default/bin/potential_text_only build/default/bin/empty_program
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal images, step by step, for the first profile drawn as on a
 // terminal of 1200 x 800 pixels (120 x 40 cells of 10 x 20, less the
-// prompt's line: 1200 x 780): drawing the plot, and encoding it as a sixel
-// image (the program's encoder, and libsixel given the same palette, as the
-// program used to) or for kitty (raw pixels with zlib).
+// prompt's line: 1200 x 780): drawing the plot (alone, and as the program
+// draws its later images, into the memory of the one before), and encoding
+// it as a sixel image (the program's encoder, from RGB bytes and from the
+// picture's words as the program does, its palette alone, and libsixel
+// given the same palette, as the program used to) or for kitty (raw
+// pixels with zlib).
 // bench/terminal_image_timing.py times the whole program against gnuplot.
 #include <benchmark/benchmark.h>
 #include <sixel/sixel.h>
@@ -62,6 +65,16 @@ void BM_draw_plot_pixels(benchmark::State& state) {
 }
 BENCHMARK(BM_draw_plot_pixels)->Unit(benchmark::kMillisecond);
 
+// As the program draws a terminal's later images: into the memory of the
+// one before, the renderer's caches kept.
+void BM_plot_image_drawer(benchmark::State& state) {
+  potential::PlotImageDrawer drawer;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drawer.draw(graph(), image_width, image_height));
+  }
+}
+BENCHMARK(BM_plot_image_drawer)->Unit(benchmark::kMillisecond);
+
 void BM_sixel_image(benchmark::State& state) {
   const potential::PlotPixels& pixels = plot();
   std::size_t bytes = 0;
@@ -73,6 +86,31 @@ void BM_sixel_image(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_sixel_image)->Unit(benchmark::kMillisecond);
+
+// From the picture's words, as the program makes its sixel images.
+void BM_sixel_image_of_picture(benchmark::State& state) {
+  potential::PlotImageDrawer drawer;
+  const potential::PictureView picture = *drawer.draw(graph(), image_width, image_height);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string sixel = potential::sixel_image(picture);
+    bytes = sixel.size();
+    benchmark::DoNotOptimize(sixel);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_sixel_image_of_picture)->Unit(benchmark::kMillisecond);
+
+// Its first part alone: the picture read into runs, the palette chosen.
+void BM_sixel_image_start(benchmark::State& state) {
+  potential::PlotImageDrawer drawer;
+  const potential::PictureView picture = *drawer.draw(graph(), image_width, image_height);
+  for (auto _ : state) {
+    potential::SixelImageParts parts(picture);
+    benchmark::DoNotOptimize(parts.next());
+  }
+}
+BENCHMARK(BM_sixel_image_start)->Unit(benchmark::kMillisecond);
 
 // --- libsixel, as the program used it -----------------------------------
 

@@ -6,15 +6,22 @@ with gnuplot's sixelgd terminal drawing the same profile at the same pixel
 size (1200 x 780: the program keeps a line for its prompt), in one run,
 alternating:
 
-- the first image: from exec until its last byte has reached the terminal;
+- the first image: from exec until its last byte has reached the terminal
+  (the program starts, asks the terminal what it shows, draws the plot and
+  encodes it as sixels);
 - the second graph's image: from Enter until its last byte;
 - a resize: from the new size until the image drawn again has arrived.
 
     bench/terminal_image_timing.py [PROGRAM] [--rounds N]
 
 The terminal is a pseudo-terminal that answers the program's question as
-xterm does. Exits with 1 when a goal is missed: the first image's median at
-most 0.8 times gnuplot's, each later image's median under 25 ms."""
+xterm does, and reads as a terminal does, without searching again what it
+has read. So that its own share can be told from the program's, the same
+images are also sent by a stand-in that only writes them (the first
+program's bytes, read back), after Enter and after a resize. Prints the
+median, the least and the most of each over the rounds. Exits with 1 when a
+goal is missed: the first image's median at most 0.5 times gnuplot's (0.4
+is the aim), each later image's median under 5 ms."""
 
 import argparse
 import os
@@ -34,6 +41,14 @@ RESIZED = (38, 110, (1100, 760))
 IMAGE_SIZE = (1200, 780)
 IMAGE_END = b"\x1b\\"
 
+FIRST_LIMIT = 0.5  # of gnuplot's first image
+FIRST_AIM = 0.4
+LATER_LIMIT = 5.0  # milliseconds
+
+# A query is a few dozen bytes at most: what the terminal has read more
+# than this long ago cannot begin one still to come in whole.
+LONGEST_QUERY = 256
+
 
 class Failed(Exception):
     pass
@@ -49,6 +64,47 @@ class Quiet:
         pass
 
 
+class ReadingTerminal(FakeTerminal):
+    """FakeTerminal as a terminal reads: what comes in is added to what
+    came before without copying that, and only what is new is searched for
+    queries. The tests' terminal searches everything since the last query
+    again at each read, which costs more than the program's writing where
+    an image comes in 4 KB reads."""
+
+    def __init__(self, *arguments, **settings):
+        super().__init__(*arguments, **settings)
+        self.output = bytearray(self.output)
+
+    def answer(self):
+        super().answer()
+        self.scanned = max(self.scanned, len(self.output) - LONGEST_QUERY)
+
+
+# The stand-in: it writes the image it is given where the program would
+# write its own, and waits as the program does, for Enter, a resize, Enter.
+STAND_IN = r"""
+import os, signal, sys, termios
+image = open(sys.argv[1], "rb").read()
+modes = termios.tcgetattr(0)
+modes[3] &= ~(termios.ICANON | termios.ECHO)
+termios.tcsetattr(0, termios.TCSANOW, modes)
+signal.signal(signal.SIGWINCH, lambda number, frame: None)
+def show(prompt):
+    data = image + b"\x1b[40;1H" + prompt
+    while data:
+        data = data[os.write(1, data):]
+def enter():
+    while os.read(0, 1) not in (b"\r", b"\n"):
+        pass
+show(b"Press Enter to continue")
+enter()
+show(b"Press Enter to exit")
+signal.pause()
+show(b"Press Enter to exit")
+enter()
+"""
+
+
 def milliseconds(since):
     return (time.monotonic() - since) * 1000
 
@@ -59,11 +115,13 @@ def until_image_end(terminal):
     terminal.read_until(IMAGE_END)
 
 
-def time_potential(program):
+def time_images(command):
+    """(first, second, resize, first image): the three waits, in
+    milliseconds, and the first image's bytes."""
     answers = Terminal(attributes=SIXEL_ATTRIBUTES, colours=1024)
     started = time.monotonic()
-    terminal = FakeTerminal(Quiet(), program, ROWS, COLUMNS, pixels=PIXELS, answers=answers,
-                            controlling=True)
+    terminal = ReadingTerminal(Quiet(), command, ROWS, COLUMNS, pixels=PIXELS, answers=answers,
+                               controlling=True)
     try:
         until_image_end(terminal)
         first = milliseconds(started)
@@ -80,8 +138,8 @@ def time_potential(program):
         terminal.read_until(LAST_PROMPT)
         terminal.press()
         if terminal.wait() != 0:
-            raise Failed("the program failed")
-        return first, second, resize, sixel_images(terminal.output)[0]
+            raise Failed("%s failed" % command[0])
+        return first, second, resize, bytes(sixel_images(terminal.output)[0])
     finally:
         terminal.close()
 
@@ -101,19 +159,25 @@ def gnuplot_script(folder):
 
 def time_gnuplot(script):
     started = time.monotonic()
-    terminal = FakeTerminal(Quiet(), ["gnuplot", script], ROWS, COLUMNS, pixels=PIXELS)
+    terminal = ReadingTerminal(Quiet(), ["gnuplot", script], ROWS, COLUMNS, pixels=PIXELS)
     try:
         until_image_end(terminal)
         first = milliseconds(started)
         terminal.wait()
-        return first, sixel_images(terminal.output)[0]
+        return first, bytes(sixel_images(terminal.output)[0])
     finally:
         terminal.close()
 
 
 def summary(name, values):
-    return "%-34s median %7.1f ms   min %7.1f ms   max %7.1f ms" % (
+    return "%-38s median %6.1f ms   min %6.1f ms   max %6.1f ms" % (
         name, statistics.median(values), min(values), max(values))
+
+
+def raster_size(sixel):
+    """The width and height a sixel image's raster attributes give."""
+    fields = re.search(rb'"\d+;\d+;(\d+);(\d+)', sixel)
+    return (int(fields.group(1)), int(fields.group(2))) if fields else None
 
 
 def main():
@@ -124,36 +188,40 @@ def main():
     arguments = parser.parse_args()
     program = os.path.abspath(arguments.program)
 
+    times = {name: [] for name in ("first", "second", "resize", "gnuplot", "stand-in second",
+                                   "stand-in resize")}
     with tempfile.TemporaryDirectory() as folder:
         script = gnuplot_script(folder)
-        firsts, seconds, resizes, gnuplots = [], [], [], []
+        image_file = os.path.join(folder, "image.six")
         for _ in range(arguments.rounds):
-            first, second, resize, ours = time_potential(program)
-            firsts.append(first)
-            seconds.append(second)
-            resizes.append(resize)
+            first, second, resize, ours = time_images([program])
+            times["first"].append(first)
+            times["second"].append(second)
+            times["resize"].append(resize)
             theirs, gnuplot_image = time_gnuplot(script)
-            gnuplots.append(theirs)
+            times["gnuplot"].append(theirs)
+            with open(image_file, "wb") as kept:
+                kept.write(ours)
+            _, second, resize, _ = time_images(["/usr/bin/python3", "-c", STAND_IN, image_file])
+            times["stand-in second"].append(second)
+            times["stand-in resize"].append(resize)
         sizes = [raster_size(ours), raster_size(gnuplot_image)]
 
     print("%d rounds, alternating; a sixel terminal of %dx%d pixels; images of %s (potential)"
           " and %s (gnuplot)" % (arguments.rounds, PIXELS[0], PIXELS[1],
                                  "x".join(map(str, sizes[0])), "x".join(map(str, sizes[1]))))
-    print(summary("potential, first image from exec", firsts))
-    print(summary("gnuplot sixelgd, image from exec", gnuplots))
-    print(summary("potential, second graph from Enter", seconds))
-    print(summary("potential, drawn again on a resize", resizes))
-    ratio = statistics.median(firsts) / statistics.median(gnuplots)
-    print("first image: %.2f of gnuplot's (at most 0.8 wanted)" % ratio)
-    later = max(statistics.median(seconds), statistics.median(resizes))
-    print("later images: %.1f ms (under 25 wanted)" % later)
-    return 0 if ratio <= 0.8 and later < 25 else 1
-
-
-def raster_size(sixel):
-    """The width and height a sixel image's raster attributes give."""
-    fields = re.search(rb'"\d+;\d+;(\d+);(\d+)', sixel)
-    return (int(fields.group(1)), int(fields.group(2))) if fields else None
+    print(summary("potential, first image from exec", times["first"]))
+    print(summary("gnuplot sixelgd, image from exec", times["gnuplot"]))
+    print(summary("potential, second graph from Enter", times["second"]))
+    print(summary("potential, drawn again on a resize", times["resize"]))
+    print(summary("stand-in, the same image from Enter", times["stand-in second"]))
+    print(summary("stand-in, the same image on a resize", times["stand-in resize"]))
+    ratio = statistics.median(times["first"]) / statistics.median(times["gnuplot"])
+    print("first image: %.2f of gnuplot's (at most %.1f wanted, %.1f the aim)"
+          % (ratio, FIRST_LIMIT, FIRST_AIM))
+    later = max(statistics.median(times["second"]), statistics.median(times["resize"]))
+    print("later images: %.1f ms (under %.0f wanted)" % (later, LATER_LIMIT))
+    return 0 if ratio <= FIRST_LIMIT and later < LATER_LIMIT else 1
 
 
 if __name__ == "__main__":

@@ -3,7 +3,12 @@
 """Compares what two builds of the program show, from the outside: the text
 graphs, the sixel and kitty images in terminals that show them, and the
 graphs saved from the windows. For a refactoring that must change nothing a
-user sees.
+user sees, and for a change of the drawing, to see how far and where the
+pictures moved: where two images differ, it says how many pixels differ by
+more than an eighth of full scale in a channel, and how many of each
+picture have nothing alike within a pixel in the other (a line or a letter
+moved, added or left out, rather than smoothed another way); the outputs
+kept hold a picture of those.
 
     scripts/compare_renderings.py OLD_PROGRAM NEW_PROGRAM
     scripts/compare_renderings.py --base REV [NEW_PROGRAM]
@@ -127,12 +132,17 @@ def describe_bytes(old, new):
     return lines
 
 
+# A channel that differs by more than this (an eighth of full scale) is a
+# difference one sees, not a shade of smoothing.
+VISIBLE = 32
+
+
 def describe_pixels(old, new):
     (ow, oh, orgba), (nw, nh, nrgba) = old, new
     if (ow, oh) != (nw, nh):
         return ["size %dx%d vs %dx%d" % (ow, oh, nw, nh)]
     row = 4 * ow
-    count, largest, alpha_only = 0, 0, True
+    count, visible, largest, alpha_only = 0, 0, 0, True
     box = [ow, oh, -1, -1]
     for y in range(oh):
         a, b = orgba[y * row:(y + 1) * row], nrgba[y * row:(y + 1) * row]
@@ -142,12 +152,80 @@ def describe_pixels(old, new):
             pa, pb = a[4 * x:4 * x + 4], b[4 * x:4 * x + 4]
             if pa != pb:
                 count += 1
-                largest = max(largest, max(abs(pa[c] - pb[c]) for c in range(4)))
+                difference = max(abs(pa[c] - pb[c]) for c in range(4))
+                largest = max(largest, difference)
+                visible += difference > VISIBLE
                 alpha_only = alpha_only and pa[:3] == pb[:3]
                 box = [min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y)]
-    return ["%d of %d pixels differ%s, within x %d…%d, y %d…%d; largest channel difference %d"
-            % (count, ow * oh, " (in alpha only)" if alpha_only else "", box[0], box[2], box[1],
-               box[3], largest)]
+    lines = ["%d of %d pixels differ%s (%d by more than %d in a channel), within x %d…%d, "
+             "y %d…%d; largest channel difference %d"
+             % (count, ow * oh, " (in alpha only)" if alpha_only else "", visible, VISIBLE,
+                box[0], box[2], box[1], box[3], largest)]
+    with tempfile.TemporaryDirectory() as folder:
+        old_png, new_png = (pixels_file(image, os.path.join(folder, name + ".png"))
+                            for image, name in ((old, "old"), (new, "new")))
+        try:
+            old_far = far_pixels(old_png, new_png).count(b"\xff")
+            new_far = far_pixels(new_png, old_png).count(b"\xff")
+        except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+            return lines + ["(how far the pixels moved could not be worked out)"]
+    lines.append("%d of the old picture's pixels and %d of the new's have nothing alike within "
+                 "a pixel in the other" % (old_far, new_far))
+    return lines
+
+
+def pixels_file(image, path):
+    """An image's (width, height, rgba) as a PNG file at path."""
+    width, height, rgba = image
+    subprocess.run(["convert", "-size", "%dx%d" % (width, height), "-depth", "8", "rgba:-",
+                    "png:" + path], input=rgba, check=True, timeout=60,
+                   stderr=subprocess.DEVNULL)
+    return path
+
+
+def far_pixels(one, other, output="gray:-"):
+    """One byte for each pixel of the PNG file `one`, 255 where the PNG file
+    `other` has no pixel within one pixel of it (the 3 x 3 around it) whose
+    channels are each within VISIBLE of its own, else 0: each channel is
+    held against the least and the most of that channel around it in the
+    other, by ImageMagick's morphology. Written to `output`; its bytes are
+    returned where that is standard output."""
+    near = "%.4f%%" % (100.0 * VISIBLE / 255)
+    return subprocess.run(
+        ["convert", one, "-alpha", "off", "-write", "mpr:one", "+delete",
+         other, "-alpha", "off", "-write", "mpr:other", "+delete",
+         # how far below the least around it, and above the most
+         "(", "mpr:one", "(", "mpr:other", "-morphology", "Erode", "Square:1", ")",
+         "-compose", "Minus_Dst", "-composite", ")",
+         "(", "mpr:one", "(", "mpr:other", "-morphology", "Dilate", "Square:1", ")",
+         "-compose", "Minus_Src", "-composite", ")",
+         "-compose", "Lighten", "-composite",
+         "-separate", "-evaluate-sequence", "max", "-threshold", near, "-depth", "8", output],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True, timeout=120).stdout
+
+
+def far_picture(old_png, new_png, path):
+    """The new picture in grey; in red where its pixels have nothing alike
+    within a pixel in the old, in blue where the old's have nothing alike
+    in the new."""
+    folder = os.path.dirname(path)
+    masks = {side: os.path.join(folder, ".far-%s.png" % side) for side in ("old", "new")}
+    try:
+        far_pixels(new_png, old_png, "png:" + masks["new"])
+        far_pixels(old_png, new_png, "png:" + masks["old"])
+        subprocess.run(
+            ["convert", new_png, "-alpha", "off", "-colorspace", "gray", "-colorspace", "sRGB",
+             "(", "+clone", "-fill", "red", "-colorize", "100", masks["new"],
+             "-compose", "CopyOpacity", "-composite", ")", "-compose", "Over", "-composite",
+             "(", "+clone", "-fill", "blue", "-colorize", "100", masks["old"],
+             "-compose", "CopyOpacity", "-composite", ")", "-compose", "Over", "-composite",
+             path], check=True, timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+        pass  # the report has said what it could
+    finally:
+        for mask in masks.values():
+            if os.path.exists(mask):
+                os.unlink(mask)
 
 
 def compare_item(old, new):
@@ -649,7 +727,8 @@ def observe(case, program, folder):
 def keep_files(folder, name, old, new, differ):
     """Both sides of an item, for a look: bytes as they were; an image as
     the file it came in, its pixels as a PNG, and where they differ at the
-    same size, ImageMagick's picture of the difference."""
+    same size, ImageMagick's picture of the difference (every pixel that
+    differs at all) and one of what moved (far_picture)."""
     safe = re.sub(r"[^A-Za-z0-9.-]+", "_", name)
     pngs = {}
     for side, item in (("old", old), ("new", new)):
@@ -672,6 +751,7 @@ def keep_files(folder, name, old, new, differ):
         subprocess.run(["compare", pngs["old"], pngs["new"],
                         os.path.join(folder, "%s.difference.png" % safe)],
                        timeout=60, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        far_picture(pngs["old"], pngs["new"], os.path.join(folder, "%s.far.png" % safe))
 
 
 def seen(items):

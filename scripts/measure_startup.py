@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time as a user feels it: from exec until the first window titled
-"V tegen x" is mapped, for the program, for a minimal Qt program that shows
-the same kind of empty plot dialog (bench/startup_baseline.cpp), and, when
+"V tegen x" is mapped, for the program, for the least a Qt program must do
+to show the same kind of window, a modal dialog of its size that paints a
+white picture of its plot's size (bench/startup_baseline.cpp), and, when
 matplotlib is installed, for the same graph drawn by matplotlib
 (bench/matplotlib_equivalent.py).
 
@@ -10,8 +11,10 @@ matplotlib is installed, for the same graph drawn by matplotlib
 
 Runs them in turn in a private Xvfb without a window manager and prints the
 median and minimum of each. Then it times the program's steps one by one
-(bench/startup_phases.cpp), with a window and as text without a display,
-and prints the median of each step. Exits with status 1 when the program's
+(bench/startup_phases.cpp): to the first window painted, the window code
+loaded as a module as the program loads its own; both text graphs without
+a display; and both terminal images drawn and made sixels in the process.
+It prints the median of each step. Exits with status 1 when the program's
 median is more than 1.5 times the baseline's, or matplotlib's less than 8
 times the program's. With --against, another build of the program (an
 older one, say) is timed in the same rounds, and the run also fails when
@@ -93,6 +96,7 @@ def main():
         window_phases = phase_medians([phases, "window"], session.env(), args.runs)
     headless = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     text_phases = phase_medians([phases, "text"], headless, args.runs)
+    image_phases = phase_medians([phases, "image"], headless, args.runs)
 
     median = {name: statistics.median(values) for name, values in times.items()}
     for name, values in times.items():
@@ -114,6 +118,7 @@ def main():
     print()
     print_phases("to the first window painted", window_phases)
     print_phases("both text graphs, no display, output to /dev/null", text_phases)
+    print_phases("both terminal images, 1200x780, drawn and made sixels", image_phases)
     return 0 if ok else 1
 
 

@@ -59,7 +59,7 @@ def terminal_screenshot(program, docs):
             window = wait_until(lambda: session.visible_windows(XTERM_TITLE), 10)
             if not window:
                 raise SystemExit("no xterm appeared")
-            wait_until(lambda: False, 3)  # the toolkit starts, the image is drawn
+            wait_until(lambda: False, 3)  # the image is drawn, sent, and shown by xterm
             path = os.path.join(docs, "terminal-sixel.png")
             session.run(["import", "-window", str(window[0]), path])
             print("wrote", os.path.relpath(path, ROOT))

@@ -84,9 +84,11 @@ GraphBackend backend() {
   return chosen;
 }
 
-// A terminal's images, drawn by the program itself at the window's scale.
-std::optional<PlotPixels> draw_terminal_image(const GraphData& graph, int width, int height) {
-  return draw_plot_pixels(graph, width, height);
+// A terminal's images, drawn by the program itself at the window's scale,
+// each into the memory of the one before.
+std::optional<PictureView> draw_terminal_image(const GraphData& graph, int width, int height) {
+  static PlotImageDrawer drawer;
+  return drawer.draw(graph, width, height);
 }
 
 // Set by XYGraphPopupLastFollows: the next graph is the program's last.

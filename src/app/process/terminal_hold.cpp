@@ -275,15 +275,27 @@ HeldWrite TerminalHold::write(std::string_view text) {
 }
 
 HeldWrite TerminalHold::write_escape_string(std::string_view text, std::string_view closing) {
-  {
-    const SignalsHeld held;
-    state.closing_length = closing.size();
-    state.closing = closing.data();
-  }
-  const HeldWrite result = write(text);
+  EscapeString string(*this, closing);
+  return string.write(text);
+}
+
+TerminalHold::EscapeString::EscapeString(TerminalHold& hold, std::string_view closing)
+    : hold_(hold), continued_(hold.continued()) {
+  const SignalsHeld held;
+  state.closing_length = closing.size();
+  state.closing = closing.data();
+}
+
+TerminalHold::EscapeString::~EscapeString() {
   const SignalsHeld held;
   state.closing = nullptr;
-  return result;
+}
+
+HeldWrite TerminalHold::EscapeString::write(std::string_view part) {
+  if (hold_.continued() != continued_) {
+    return HeldWrite::stopped;
+  }
+  return hold_.write(part);
 }
 
 TerminalHold::SignalsWait::SignalsWait() {

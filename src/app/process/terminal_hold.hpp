@@ -71,6 +71,27 @@ class TerminalHold {
   // must stay valid until the call returns.
   HeldWrite write_escape_string(std::string_view text, std::string_view closing);
 
+  // An escape string written in parts as they are made, so that the
+  // terminal takes in each while the next is made. From its opening until
+  // it is destroyed, a signal that ends or stops the program writes
+  // `closing` first, between the parts as in the middle of one; `closing`
+  // must stay valid as long. A part given once the program has been
+  // stopped since the opening is not written: what the string began is no
+  // longer on the screen.
+  class EscapeString {
+   public:
+    EscapeString(TerminalHold& hold, std::string_view closing);
+    ~EscapeString();
+    EscapeString(const EscapeString&) = delete;
+    EscapeString& operator=(const EscapeString&) = delete;
+
+    HeldWrite write(std::string_view part);
+
+   private:
+    TerminalHold& hold_;
+    unsigned continued_;  // at the opening
+  };
+
   // Discards input that has not been read (keys typed ahead, replies that
   // came late), so that it does not reach the shell after the program.
   void discard_unread_input();

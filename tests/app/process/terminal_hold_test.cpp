@@ -203,6 +203,67 @@ TEST(TerminalHold, ATerminalThatReadsNothingDoesNotKeepTheProgramFromEnding) {
   EXPECT_TRUE(same_modes(terminal.now(), terminal.modes));
 }
 
+bool wait_for_byte(int from, char& byte) {
+  pollfd readable{from, POLLIN, 0};
+  return ::poll(&readable, 1, 5000) > 0 && ::read(from, &byte, 1) == 1;
+}
+
+// An image written in parts as they are made. A signal that ends the
+// program while it makes the next part, writing nothing, closes the image
+// all the same; one that stops it closes it too, and once continued, the
+// rest of it is not written: the screen has been the shell's meanwhile.
+TEST(TerminalHold, AnEscapeStringInPartsIsClosedBetweenThemAndGivenUpAfterAStop) {
+  {
+    PseudoTerminal terminal;
+    Pipe ready;
+    Pipe first_part;
+    const pid_t child = child_holding(terminal, ready.ends[1], [&](TerminalHold& hold) {
+      TerminalHold::EscapeString string(hold, "\x1b\\");
+      string.write("\x1bPq~~");
+      (void)!::write(first_part.ends[1], "w", 1);
+      for (;;) {
+        std::this_thread::sleep_for(5ms);  // the next part in the making
+      }
+    });
+    char byte = 0;
+    ASSERT_TRUE(wait_for_ready(ready.ends[0]));
+    ASSERT_TRUE(wait_for_byte(first_part.ends[0], byte));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(terminal.drain(), "\x1bPq~~\x1b\\");
+  }
+  {
+    PseudoTerminal terminal;
+    Pipe ready;
+    Pipe report;
+    const pid_t child = child_holding(terminal, ready.ends[1], [&](TerminalHold& hold) {
+      TerminalHold::EscapeString string(hold, "\x1b\\");
+      string.write("\x1bPq~~");
+      while (hold.continued() == 0) {
+        std::this_thread::sleep_for(5ms);
+      }
+      const char outcome = string.write("##") == HeldWrite::stopped ? 's' : 'w';
+      (void)!::write(report.ends[1], &outcome, 1);
+    });
+    ASSERT_TRUE(wait_for_ready(ready.ends[0]));
+    ASSERT_TRUE(terminal.has_output(5000ms));
+    ::kill(child, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_EQ(terminal.drain(), "\x1bPq~~\x1b\\") << "not closed at the stop";
+    ::kill(child, SIGCONT);
+    char outcome = 0;
+    ASSERT_TRUE(wait_for_byte(report.ends[0], outcome));
+    EXPECT_EQ(outcome, 's');
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(terminal.drain(), "");
+  }
+}
+
 // A signal the program was started ignoring stays ignored.
 TEST(TerminalHold, AnIgnoredSignalStaysIgnored) {
   PseudoTerminal terminal;

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/graph_popup/plotting/graph_data.hpp"
 #include "app/graph_popup/render/picture.hpp"
+#include "app/graph_popup/render/pixel_renderer.hpp"
 
 namespace potential {
 
@@ -29,7 +31,25 @@ inline constexpr int max_plot_pixels_high = 2160;
 std::optional<PlotPixels> draw_plot_pixels(const GraphData& graph, int width, int height,
                                            double scale = 1);
 
+// Draws graphs as draw_plot_pixels does, one after another, into a picture
+// it keeps between them with the renderer's caches: a terminal's next
+// graph, or the same drawn again after a resize that makes it no larger,
+// then takes no new memory, whose first touch costs more than drawing into
+// it.
+class PlotImageDrawer {
+ public:
+  // The graph's picture, kept until the next call; nothing when the memory
+  // cannot be had.
+  std::optional<PictureView> draw(const GraphData& graph, int width, int height, double scale = 1);
+
+ private:
+  PixelRenderer renderer_;
+  std::unique_ptr<std::uint32_t[]> words_;
+  std::size_t capacity_ = 0;  // in words
+};
+
 // A picture's pixels as red, green, blue bytes.
 std::optional<PlotPixels> rgb_pixels(const Picture& picture);
+std::optional<PlotPixels> rgb_pixels(PictureView picture);
 
 }  // namespace potential

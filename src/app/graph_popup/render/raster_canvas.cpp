@@ -62,12 +62,19 @@ void RasterCanvas::attach(PictureView target, PixelArea limit) {
       static_cast<int>(target.stride * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t))));
 }
 
+// The first row filled word by word, the others copied from it: a copy of
+// a row moves many words at a time, where a fill of words is left a loop
+// of single stores at the build's optimisation level (a whole picture's
+// background took four times as long).
 void RasterCanvas::fillArea(PixelArea area, Rgba colour) {
   const PixelArea inside = intersection(area, limit_);
-  const std::uint32_t word = word_of(colour);
-  for (int y = inside.top; y < inside.bottom; ++y) {
-    std::uint32_t* row = target_.row(y);
-    std::fill(row + inside.left, row + inside.right, word);
+  if (inside.empty()) {
+    return;
+  }
+  const std::uint32_t* first = target_.row(inside.top) + inside.left;
+  std::fill_n(target_.row(inside.top) + inside.left, inside.right - inside.left, word_of(colour));
+  for (int y = inside.top + 1; y < inside.bottom; ++y) {
+    std::copy_n(first, inside.right - inside.left, target_.row(y) + inside.left);
   }
 }
 

@@ -202,6 +202,47 @@ std::string scroll_screen_away(int lines) {
 // drawn again (after a resize or a stop) clears it.
 enum class PageStart { first, again };
 
+// Kitty's image carries the picture's red, green and blue bytes.
+std::string kitty_image_of(PictureView picture, KittyPlacement placement) {
+  const std::optional<PlotPixels> pixels = rgb_pixels(picture);
+  return pixels ? kitty_image(*pixels, placement) : std::string();
+}
+
+// The page's start, then the image: kitty's made whole first, the sixels
+// written band by band as they are made, each part taken in by the
+// terminal while the next is made. Nothing written where the image cannot
+// be made.
+std::optional<HeldWrite> write_image(PictureView picture, TerminalHold& hold,
+                                     const ImageLayout& layout, const TerminalAbilities& abilities,
+                                     std::string_view page_start) {
+  if (layout.protocol == ImageProtocol::kitty) {
+    const std::string image = kitty_image_of(picture, {layout.columns, layout.rows});
+    if (image.empty()) {
+      return std::nullopt;
+    }
+    const HeldWrite written = hold.write(page_start);
+    return written == HeldWrite::written ? hold.write_escape_string(image, kitty_closing) : written;
+  }
+  // Kept for the run, as the picture is: the next image is made in the
+  // memory of this one.
+  static SixelMemory memory;
+  SixelImageParts parts(
+      picture, abilities.sixel_colours > 0 ? abilities.sixel_colours : max_sixel_colours, memory);
+  std::string_view part = parts.next();
+  if (part.empty()) {
+    return std::nullopt;
+  }
+  if (const HeldWrite started = hold.write(page_start); started != HeldWrite::written) {
+    return started;
+  }
+  TerminalHold::EscapeString string(hold, sixel_closing);
+  HeldWrite written = HeldWrite::written;
+  for (; written == HeldWrite::written && !part.empty(); part = parts.next()) {
+    written = string.write(part);
+  }
+  return written;
+}
+
 // The graph as an image at the top left of the screen, and the prompt on
 // the line below its last row; nothing written where the terminal shows
 // no images or the image cannot be made.
@@ -212,27 +253,17 @@ std::optional<HeldWrite> show_image(const TerminalGraph& shown, TerminalHold& ho
   if (!layout || shown.paint == nullptr) {
     return std::nullopt;
   }
-  std::optional<PlotPixels> pixels;
+  std::optional<PictureView> picture;
   {
     const TerminalHold::SignalsWait drawing;
-    pixels = shown.paint(shown.graph, layout->width, layout->height);
+    picture = shown.paint(shown.graph, layout->width, layout->height);
   }
-  if (!pixels) {
+  if (!picture) {
     return std::nullopt;
   }
-  const bool kitty = layout->protocol == ImageProtocol::kitty;
-  const std::string image =
-      kitty ? kitty_image(*pixels, {layout->columns, layout->rows})
-            : sixel_image(*pixels, abilities.sixel_colours > 0 ? abilities.sixel_colours
-                                                               : max_sixel_colours);
-  if (image.empty()) {
-    return std::nullopt;
-  }
-  HeldWrite written = hold.write(start == PageStart::first ? scroll_screen_away(size.lines)
-                                                           : std::string(clear_screen));
-  if (written == HeldWrite::written) {
-    written = hold.write_escape_string(image, kitty ? kitty_closing : sixel_closing);
-  }
+  const std::optional<HeldWrite> written = write_image(
+      *picture, hold, *layout, abilities,
+      start == PageStart::first ? scroll_screen_away(size.lines) : std::string(clear_screen));
   if (written != HeldWrite::written) {
     return written;
   }

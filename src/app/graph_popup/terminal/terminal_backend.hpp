@@ -9,8 +9,9 @@
 namespace potential {
 
 // Draws the graph off screen, `width` × `height` pixels, as the window
-// would draw it; nothing where it cannot.
-using PlotPainter = std::optional<PlotPixels> (*)(const GraphData& graph, int width, int height);
+// would draw it, into a picture the painter keeps until it is called
+// again; nothing where it cannot.
+using PlotPainter = std::optional<PictureView> (*)(const GraphData& graph, int width, int height);
 
 // Draws the graph on standard output, for when there is no graphical
 // display: as an image where the terminal shows them, else as text. It fills

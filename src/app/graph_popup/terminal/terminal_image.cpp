@@ -2,11 +2,11 @@
 #include "app/graph_popup/terminal/terminal_image.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -49,16 +49,47 @@ int channel(Colour colour, int which) {
   return static_cast<int>((colour >> (8 * which)) & 0xff);
 }
 
-// The image's pixels as colours. All but the last pixel are read four
-// bytes at a time, the fourth (the next pixel's red) masked off.
-class PixelColours {
+// An image's pixels as colours, row by row, from RGB bytes. All but the
+// image's last pixel are read four bytes at a time, the fourth (the next
+// pixel's red) masked off.
+class RgbColours {
  public:
-  explicit PixelColours(const PlotPixels& image)
-      : rgb_(image.rgb.data()), count_(image.rgb.size() / 3) {}
+  explicit RgbColours(const PlotPixels& image)
+      : rgb_(image.rgb.data()), width_(image.width), height_(image.height) {}
 
-  Colour operator[](std::size_t pixel) const {
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  Colour at(int y, int x) const { return colour(index(y, x)); }
+
+  // How many pixels from (x, y) on to the row's end have its colour. A run
+  // of equal pixels is a span of bytes equal to itself one pixel on, which
+  // memcmp compares many bytes at a time: a graph is mostly long runs.
+  int run(int y, int x) const {
+    constexpr int stride = 16;
+    int length = 1;
+    const unsigned char* at = rgb_ + 3 * index(y, x);
+    while (x + length + stride <= width_ &&
+           std::memcmp(at + 3 * (length - 1), at + 3 * length, 3 * stride) == 0) {
+      length += stride;
+    }
+    const std::size_t first = index(y, x);
+    const Colour same = colour(first);
+    while (x + length < width_ && colour(first + static_cast<std::size_t>(length)) == same) {
+      ++length;
+    }
+    return length;
+  }
+
+ private:
+  std::size_t index(int y, int x) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+
+  Colour colour(std::size_t pixel) const {
     const unsigned char* at = rgb_ + 3 * pixel;
-    if (pixel + 1 < count_) {
+    if (pixel + 1 < static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
       Colour four;
       std::memcpy(&four, at, sizeof four);
       return little_endian(four) & 0xffffff;
@@ -66,27 +97,7 @@ class PixelColours {
     return static_cast<Colour>(at[0]) | static_cast<Colour>(at[1]) << 8 |
            static_cast<Colour>(at[2]) << 16;
   }
-  std::size_t size() const { return count_; }
 
-  // How many pixels from `pixel` on, up to `end`, have its colour. A run
-  // of equal pixels is a span of bytes equal to itself one pixel on, which
-  // memcmp compares many bytes at a time: a graph is mostly long runs.
-  std::size_t run(std::size_t pixel, std::size_t end) const {
-    constexpr std::size_t stride = 16;
-    std::size_t length = 1;
-    const unsigned char* at = rgb_ + 3 * pixel;
-    while (pixel + length + stride <= end &&
-           std::memcmp(at + 3 * (length - 1), at + 3 * length, 3 * stride) == 0) {
-      length += stride;
-    }
-    const Colour colour = (*this)[pixel];
-    while (pixel + length < end && (*this)[pixel + length] == colour) {
-      ++length;
-    }
-    return length;
-  }
-
- private:
   static Colour little_endian(Colour bytes) {
     if constexpr (std::endian::native == std::endian::big) {
       return __builtin_bswap32(bytes);
@@ -95,7 +106,43 @@ class PixelColours {
   }
 
   const unsigned char* rgb_;
-  std::size_t count_;
+  int width_;
+  int height_;
+};
+
+// The same from a picture's words (0xAARRGGBB): the colour is the word's
+// red, green and blue, red lowest, whatever its alpha.
+class WordColours {
+ public:
+  explicit WordColours(PictureView picture) : picture_(picture) {}
+
+  int width() const { return picture_.width; }
+  int height() const { return picture_.height; }
+
+  Colour at(int y, int x) const { return colour(picture_.row(y)[x]); }
+
+  // As RgbColours::run, the words compared many at a time; a run ends
+  // where the alpha changes too, which leaves every pixel's colour as it
+  // is.
+  int run(int y, int x) const {
+    constexpr int stride = 16;
+    const std::uint32_t* at = picture_.row(y) + x;
+    const int end = picture_.width - x;
+    int length = 1;
+    while (end - length >= stride &&
+           std::memcmp(at + length - 1, at + length, sizeof *at * stride) == 0) {
+      length += stride;
+    }
+    while (length < end && at[length] == at[0]) {
+      ++length;
+    }
+    return length;
+  }
+
+ private:
+  static Colour colour(std::uint32_t word) { return __builtin_bswap32(word) >> 8; }
+
+  PictureView picture_;
 };
 
 // A map from colours to numbers, open addressing: a plot holds a few
@@ -103,6 +150,12 @@ class PixelColours {
 class ColourMap {
  public:
   ColourMap() : slots_(4096) {}
+
+  // Empty again, its slots kept.
+  void clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    used_ = 0;
+  }
 
   std::uint32_t& operator[](Colour colour) {
     if (2 * (used_ + 1) > slots_.size()) {
@@ -114,15 +167,6 @@ class ColourMap {
       ++used_;
     }
     return slot.value;
-  }
-
-  template <typename Visit>
-  void for_each(Visit visit) const {
-    for (const Slot& slot : slots_) {
-      if (slot.colour != empty) {
-        visit(slot.colour, slot.value);
-      }
-    }
   }
 
  private:
@@ -157,47 +201,114 @@ class ColourMap {
   std::size_t used_ = 0;
 };
 
-// Colours as three arrays of channels, for the nearest-colour searches.
+// Colours in the order they were added, and by their red channel for the
+// nearest-colour searches.
 class ColourList {
  public:
   void push_back(Colour colour) {
+    const Entry entry{channel(colour, 0), channel(colour, 1), channel(colour, 2), colours_.size()};
+    by_red_.insert(std::upper_bound(by_red_.begin(), by_red_.end(), entry.red,
+                                    [](int red, const Entry& e) { return red < e.red; }),
+                   entry);
     colours_.push_back(colour);
-    for (int c = 0; c < 3; ++c) {
-      channels_[c].push_back(channel(colour, c));
-    }
   }
   std::size_t size() const { return colours_.size(); }
   Colour operator[](std::size_t k) const { return colours_[k]; }
 
-  // The index of the colour nearest to `colour`, and its squared distance.
+  // The index of the colour nearest to `colour`, and its squared distance;
+  // of equally near ones, the first added. The search goes out from the
+  // colour's red both ways, and stops where the red alone is farther than
+  // the nearest found.
   std::pair<std::size_t, int> nearest(Colour colour) const {
-    const int red = channel(colour, 0);
-    const int green = channel(colour, 1);
-    const int blue = channel(colour, 2);
+    const Entry wanted{channel(colour, 0), channel(colour, 1), channel(colour, 2), 0};
     std::size_t best = 0;
     int best_distance = std::numeric_limits<int>::max();
-    for (std::size_t k = 0; k < colours_.size(); ++k) {
-      const int dr = red - channels_[0][k];
-      const int dg = green - channels_[1][k];
-      const int db = blue - channels_[2][k];
-      const int distance = dr * dr + dg * dg + db * db;
-      if (distance < best_distance) {
-        best = k;
+    const auto consider = [&](const Entry& entry) {
+      const int distance = entry.distance(wanted);
+      if (distance < best_distance || (distance == best_distance && entry.index < best)) {
+        best = entry.index;
         best_distance = distance;
       }
+    };
+    const auto middle = std::lower_bound(by_red_.begin(), by_red_.end(), wanted.red,
+                                         [](const Entry& e, int red) { return e.red < red; });
+    for (auto up = middle; up != by_red_.end() && square(up->red - wanted.red) <= best_distance;
+         ++up) {
+      consider(*up);
+    }
+    for (auto down = middle;
+         down != by_red_.begin() && square(wanted.red - std::prev(down)->red) <= best_distance;) {
+      consider(*--down);
     }
     return {best, best_distance};
   }
 
  private:
+  struct Entry {
+    int red;
+    int green;
+    int blue;
+    std::size_t index;  // in the order added
+
+    int distance(const Entry& other) const {
+      return square(red - other.red) + square(green - other.green) + square(blue - other.blue);
+    }
+  };
+  static int square(int value) { return value * value; }
+
   std::vector<Colour> colours_;
-  std::array<std::vector<int>, 3> channels_;
+  std::vector<Entry> by_red_;
 };
 
-// The palette, and each colour of the image's index in it.
+// A run of pixels of one colour along a row: the colour as its number in
+// the order the image first shows it, and how many pixels.
+struct Run {
+  std::uint32_t colour;
+  std::uint32_t length;
+};
+
+// The image as the runs of its rows, row after row, and its colours with
+// the pixels of each: read once, for the palette and for the sixels.
+struct ImageRuns {
+  std::vector<Run> runs;
+  std::vector<Colour> colours;              // by number
+  std::vector<std::uint32_t> pixel_counts;  // by number
+};
+
+// The image read into `image`, whose memory is reused, with `numbers` for
+// each colour's number, plus one: 0 for one not seen yet.
+template <typename Pixels>
+void read_runs(const Pixels& pixels, ImageRuns& image, ColourMap& numbers) {
+  image.runs.clear();
+  image.colours.clear();
+  image.pixel_counts.clear();
+  numbers.clear();
+  // Room for more runs than a graph has, which is only address space until
+  // used: growing would copy them all, to memory touched anew.
+  image.runs.reserve(static_cast<std::size_t>(pixels.width()) * pixels.height() / 8 +
+                     static_cast<std::size_t>(pixels.height()));
+  for (int y = 0; y < pixels.height(); ++y) {
+    for (int x = 0; x < pixels.width();) {
+      const auto length = static_cast<std::uint32_t>(pixels.run(y, x));
+      const Colour colour = pixels.at(y, x);
+      std::uint32_t& number = numbers[colour];
+      if (number == 0) {
+        image.colours.push_back(colour);
+        image.pixel_counts.push_back(0);
+        number = static_cast<std::uint32_t>(image.colours.size());
+      }
+      image.pixel_counts[number - 1] += length;
+      image.runs.push_back({number - 1, length});
+      x += static_cast<int>(length);
+    }
+  }
+}
+
+// The palette, and the index in it of each of the image's colours, by
+// their numbers.
 struct Palette {
   ColourList colours;
-  ColourMap index_of;
+  std::vector<std::uint32_t> index_of;
 };
 
 // A graph has few colours that matter (the background, the curve, the
@@ -205,23 +316,25 @@ struct Palette {
 // chosen colours are kept exactly, the most frequent first, and each other
 // shade takes the nearest of them: general quantisers would move the white
 // background and the curve's blue for the sake of the shades.
-Palette palette_of(const PixelColours& pixels, int colours) {
-  // Neighbouring pixels mostly share a colour: each run is counted once.
-  ColourMap frequency;
-  for (std::size_t pixel = 0; pixel < pixels.size();) {
-    const std::size_t run = pixels.run(pixel, pixels.size());
-    frequency[pixels[pixel]] += static_cast<std::uint32_t>(run);
-    pixel += run;
+Palette palette_of(const ImageRuns& image, int colours) {
+  struct Counted {
+    Colour colour;
+    std::uint32_t pixels;
+    std::uint32_t number;
+  };
+  std::vector<Counted> by_frequency;
+  by_frequency.reserve(image.colours.size());
+  for (std::size_t k = 0; k < image.colours.size(); ++k) {
+    by_frequency.push_back(
+        {image.colours[k], image.pixel_counts[k], static_cast<std::uint32_t>(k)});
   }
-  std::vector<std::pair<Colour, std::uint32_t>> by_frequency;
-  frequency.for_each(
-      [&](Colour colour, std::uint32_t count) { by_frequency.emplace_back(colour, count); });
-  // Ties go by colour, so that the palette does not depend on the map's order.
-  std::sort(by_frequency.begin(), by_frequency.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  // Ties go by colour, so that the palette does not depend on the image's order.
+  std::sort(by_frequency.begin(), by_frequency.end(), [](const Counted& a, const Counted& b) {
+    return a.pixels != b.pixels ? a.pixels > b.pixels : a.colour < b.colour;
   });
 
   Palette palette;
+  palette.index_of.resize(by_frequency.size());
   const auto registers = static_cast<std::size_t>(colours);
   std::vector<bool> chosen(by_frequency.size(), by_frequency.size() <= registers);
   if (by_frequency.size() > registers) {
@@ -233,8 +346,8 @@ Palette palette_of(const PixelColours& pixels, int colours) {
     const int near = 3 * spread * spread;
     ColourList covering;
     for (std::size_t k = 0; k < by_frequency.size() && covering.size() < registers; ++k) {
-      if (covering.size() == 0 || covering.nearest(by_frequency[k].first).second > near) {
-        covering.push_back(by_frequency[k].first);
+      if (covering.size() == 0 || covering.nearest(by_frequency[k].colour).second > near) {
+        covering.push_back(by_frequency[k].colour);
         chosen[k] = true;
       }
     }
@@ -249,14 +362,14 @@ Palette palette_of(const PixelColours& pixels, int colours) {
   }
   for (std::size_t k = 0; k < by_frequency.size(); ++k) {
     if (chosen[k]) {
-      palette.index_of[by_frequency[k].first] = static_cast<std::uint32_t>(palette.colours.size());
-      palette.colours.push_back(by_frequency[k].first);
+      palette.index_of[by_frequency[k].number] = static_cast<std::uint32_t>(palette.colours.size());
+      palette.colours.push_back(by_frequency[k].colour);
     }
   }
   for (std::size_t k = 0; k < by_frequency.size(); ++k) {
     if (!chosen[k]) {
-      const Colour colour = by_frequency[k].first;
-      palette.index_of[colour] = static_cast<std::uint32_t>(palette.colours.nearest(colour).first);
+      palette.index_of[by_frequency[k].number] =
+          static_cast<std::uint32_t>(palette.colours.nearest(by_frequency[k].colour).first);
     }
   }
   return palette;
@@ -290,6 +403,21 @@ int same_bytes(const unsigned char* bytes, const unsigned char* end) {
   return static_cast<int>(at - bytes);
 }
 
+// The bit of a band's row set in `count` six-pixel columns from `columns`
+// on, eight at a time where it can: a graph's runs are long.
+void set_row_bit(unsigned char* columns, int count, unsigned char bit) {
+  const std::uint64_t eight = 0x0101010101010101ull * bit;
+  int k = 0;
+  for (std::uint64_t word; count - k >= 8; k += 8) {
+    std::memcpy(&word, columns + k, sizeof word);
+    word |= eight;
+    std::memcpy(columns + k, &word, sizeof word);
+  }
+  for (; k < count; ++k) {
+    columns[k] |= bit;
+  }
+}
+
 // `count` sixels of the same value: a repeat ("!count value") where that is
 // shorter.
 void append_repeated(std::string& sixels, char sixel, int count) {
@@ -303,107 +431,206 @@ void append_repeated(std::string& sixels, char sixel, int count) {
   }
 }
 
+// Past this many bytes a part is handed over, at the end of a band.
+constexpr std::size_t part_size = 8192;
+
+}  // namespace
+
+// What an image's encoding works in, kept for the next: the image's runs,
+// the colours' numbers, per band the six-pixel columns of each colour it
+// holds and where in the band that colour starts and ends, and the part
+// being made.
+struct SixelMemory::Buffers {
+  ImageRuns image;
+  ColourMap numbers;
+  std::vector<unsigned char> columns;
+  std::vector<int> first;
+  std::vector<int> last;
+  std::vector<int> present;
+  std::string part;
+};
+
+SixelMemory::SixelMemory() : buffers_(std::make_unique<Buffers>()) {}
+SixelMemory::~SixelMemory() = default;
+
+// The palette, and the bands made from the image's runs in the memory.
+struct SixelImageParts::Encoding {
+  Encoding(int width, int height, SixelMemory::Buffers& memory, int colours)
+      : width(width),
+        height(height),
+        image(memory.image),
+        palette(palette_of(image, std::clamp(colours, 2, max_sixel_colours))),
+        columns(memory.columns),
+        first(memory.first),
+        last(memory.last),
+        present(memory.present),
+        part(memory.part),
+        run(image.runs.data()) {
+    columns.assign(palette.colours.size() * static_cast<std::size_t>(width), 0);
+    first.assign(palette.colours.size(), width);
+    last.assign(palette.colours.size(), -1);
+    part.clear();
+  }
+
+  void start();
+  void band();
+
+  int width;
+  int height;
+  const ImageRuns& image;
+  Palette palette;
+  std::vector<unsigned char>& columns;
+  std::vector<int>& first;
+  std::vector<int>& last;
+  std::vector<int>& present;
+  std::string& part;
+  const Run* run;  // the next band's first
+  int top = -1;    // the next band's top row; -1 before the start
+};
+
+// The start: pixels not drawn keep their colour (P2 = 1), square pixels
+// and the image's size (raster attributes), then the palette.
+void SixelImageParts::Encoding::start() {
+  part += "\x1bP0;1;0q\"1;1;";
+  append_number(part, width);
+  part += ';';
+  append_number(part, height);
+  for (std::size_t k = 0; k < palette.colours.size(); ++k) {
+    part += '#';
+    append_number(part, static_cast<long>(k));
+    part += ";2;";
+    const Colour colour = palette.colours[k];
+    append_number(part, percent(colour, 0));
+    part += ';';
+    append_number(part, percent(colour, 1));
+    part += ';';
+    append_number(part, percent(colour, 2));
+  }
+  top = 0;
+}
+
+void SixelImageParts::Encoding::band() {
+  const auto row_length = static_cast<std::size_t>(width);
+  present.clear();
+  const int rows = std::min(band_height, height - top);
+  for (int row = 0; row < rows; ++row) {
+    const auto bit = static_cast<unsigned char>(1 << row);
+    for (int x = 0; x < width; ++run) {
+      const auto index = static_cast<std::size_t>(palette.index_of[run->colour]);
+      unsigned char* column = columns.data() + row_length * index;
+      const int start = x;
+      x += static_cast<int>(run->length);
+      set_row_bit(column + start, x - start, bit);
+      if (last[index] < 0) {
+        present.push_back(static_cast<int>(index));
+      }
+      first[index] = std::min(first[index], start);
+      last[index] = std::max(last[index], x - 1);
+    }
+  }
+  // Colours whose spans do not overlap share a pass along the band, the
+  // gap between them skipped: fewer returns to the band's start ("$"),
+  // and fewer skips from it. Each pass takes, from left to right, the
+  // next colour that starts after the last one ends.
+  std::sort(present.begin(), present.end(),
+            [&](int a, int b) { return first[a] != first[b] ? first[a] < first[b] : a < b; });
+  for (std::size_t pass = 0; !present.empty(); ++pass) {
+    if (pass > 0) {
+      part += '$';  // back to the band's start, for the next pass
+    }
+    int x = 0;
+    for (int& entry : present) {
+      if (first[entry] < x) {
+        continue;
+      }
+      const auto colour = static_cast<std::size_t>(entry);
+      append_repeated(part, first_sixel, first[colour] - x);
+      part += '#';
+      append_number(part, entry);
+      unsigned char* column = columns.data() + row_length * colour;
+      for (x = first[colour]; x <= last[colour];) {
+        const int length = same_bytes(column + x, column + last[colour] + 1);
+        append_repeated(part, static_cast<char>(first_sixel + column[x]), length);
+        x += length;
+      }
+      std::fill(column + first[colour], column + last[colour] + 1, 0);
+      first[colour] = width;
+      last[colour] = -1;
+      entry = -1;  // drawn
+    }
+    std::erase(present, -1);  // the next pass looks only at what is left
+  }
+  top += band_height;
+  part += top < height ? std::string_view("-") : sixel_closing;  // the next band, or the end
+}
+
+SixelImageParts::SixelImageParts(const PlotPixels& image, int colours)
+    : own_memory_(std::make_unique<SixelMemory>()) {
+  if (image.width > 0 && image.height > 0 &&
+      image.rgb.size() ==
+          3 * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    begin(RgbColours(image), colours, *own_memory_);
+  }
+}
+
+SixelImageParts::SixelImageParts(PictureView picture, int colours)
+    : own_memory_(std::make_unique<SixelMemory>()) {
+  if (picture.pixels != nullptr && picture.width > 0 && picture.height > 0) {
+    begin(WordColours(picture), colours, *own_memory_);
+  }
+}
+
+SixelImageParts::SixelImageParts(PictureView picture, int colours, SixelMemory& memory) {
+  if (picture.pixels != nullptr && picture.width > 0 && picture.height > 0) {
+    begin(WordColours(picture), colours, memory);
+  }
+}
+
+template <typename Pixels>
+void SixelImageParts::begin(const Pixels& pixels, int colours, SixelMemory& memory) {
+  SixelMemory::Buffers& buffers = *memory.buffers_;
+  read_runs(pixels, buffers.image, buffers.numbers);
+  encoding_ = std::make_unique<Encoding>(pixels.width(), pixels.height(), buffers, colours);
+}
+
+SixelImageParts::~SixelImageParts() = default;
+
+std::string_view SixelImageParts::next() {
+  if (!encoding_) {
+    return {};
+  }
+  Encoding& encoding = *encoding_;
+  encoding.part.clear();
+  if (encoding.top < 0) {
+    encoding.start();
+    return encoding.part;
+  }
+  while (encoding.top < encoding.height && encoding.part.size() < part_size) {
+    encoding.band();
+  }
+  return encoding.part;
+}
+
+namespace {
+
+template <typename Image>
+std::string whole_sixel_image(const Image& image, int colours) {
+  SixelImageParts parts(image, colours);
+  std::string sixels;
+  for (std::string_view part = parts.next(); !part.empty(); part = parts.next()) {
+    sixels += part;
+  }
+  return sixels;
+}
+
 }  // namespace
 
 std::string sixel_image(const PlotPixels& image, int colours) {
-  const int width = image.width;
-  const int height = image.height;
-  if (width <= 0 || height <= 0 ||
-      image.rgb.size() != 3 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    return std::string();
-  }
-  const PixelColours pixels(image);
-  Palette palette = palette_of(pixels, std::clamp(colours, 2, max_sixel_colours));
-  const auto palette_size = static_cast<int>(palette.colours.size());
+  return whole_sixel_image(image, colours);
+}
 
-  // The start: pixels not drawn keep their colour (P2 = 1), square pixels
-  // and the image's size (raster attributes), then the palette. A graph
-  // takes about a byte for every ten pixels.
-  std::string sixels;
-  sixels.reserve(static_cast<std::size_t>(width) * height / 8 + 4096);
-  sixels += "\x1bP0;1;0q\"1;1;";
-  append_number(sixels, width);
-  sixels += ';';
-  append_number(sixels, height);
-  for (int k = 0; k < palette_size; ++k) {
-    sixels += '#';
-    append_number(sixels, k);
-    sixels += ";2;";
-    const Colour colour = palette.colours[static_cast<std::size_t>(k)];
-    append_number(sixels, percent(colour, 0));
-    sixels += ';';
-    append_number(sixels, percent(colour, 1));
-    sixels += ';';
-    append_number(sixels, percent(colour, 2));
-  }
-
-  // Per band, the six-pixel columns of each colour it holds, and where in
-  // the band that colour starts and ends.
-  const auto row_length = static_cast<std::size_t>(width);
-  std::vector<unsigned char> columns(static_cast<std::size_t>(palette_size) * row_length, 0);
-  std::vector<int> first(static_cast<std::size_t>(palette_size), width);
-  std::vector<int> last(static_cast<std::size_t>(palette_size), -1);
-  std::vector<int> present;
-  for (int top = 0; top < height; top += band_height) {
-    present.clear();
-    const int rows = std::min(band_height, height - top);
-    for (int row = 0; row < rows; ++row) {
-      const std::size_t row_start = row_length * static_cast<std::size_t>(top + row);
-      const auto bit = static_cast<unsigned char>(1 << row);
-      for (int x = 0; x < width;) {
-        const std::size_t pixel = row_start + static_cast<std::size_t>(x);
-        const auto index = static_cast<std::size_t>(palette.index_of[pixels[pixel]]);
-        unsigned char* column = columns.data() + row_length * index;
-        const int start = x;
-        x += static_cast<int>(pixels.run(pixel, row_start + row_length));
-        for (int k = start; k < x; ++k) {
-          column[k] |= bit;
-        }
-        if (last[index] < 0) {
-          present.push_back(static_cast<int>(index));
-        }
-        first[index] = std::min(first[index], start);
-        last[index] = std::max(last[index], x - 1);
-      }
-    }
-    // Colours whose spans do not overlap share a pass along the band, the
-    // gap between them skipped: fewer returns to the band's start ("$"),
-    // and fewer skips from it. Each pass takes, from left to right, the
-    // next colour that starts after the last one ends.
-    std::sort(present.begin(), present.end(),
-              [&](int a, int b) { return first[a] != first[b] ? first[a] < first[b] : a < b; });
-    for (std::size_t left = present.size(), pass = 0; left > 0; ++pass) {
-      if (pass > 0) {
-        sixels += '$';  // back to the band's start, for the next pass
-      }
-      int x = 0;
-      for (int& entry : present) {
-        if (entry < 0 || first[entry] < x) {
-          continue;
-        }
-        const auto colour = static_cast<std::size_t>(entry);
-        append_repeated(sixels, first_sixel, first[colour] - x);
-        sixels += '#';
-        append_number(sixels, entry);
-        unsigned char* column = columns.data() + row_length * colour;
-        for (x = first[colour]; x <= last[colour];) {
-          const int run = same_bytes(column + x, column + last[colour] + 1);
-          append_repeated(sixels, static_cast<char>(first_sixel + column[x]), run);
-          x += run;
-        }
-        std::fill(column + first[colour], column + last[colour] + 1, 0);
-        first[colour] = width;
-        last[colour] = -1;
-        entry = -1;  // drawn
-        --left;
-      }
-    }
-    if (top + band_height < height) {
-      sixels += '-';  // the next band
-    }
-  }
-  sixels += sixel_closing;
-  return sixels;
+std::string sixel_image(PictureView picture, int colours) {
+  return whole_sixel_image(picture, colours);
 }
 
 std::string kitty_image(const PlotPixels& image, KittyPlacement placement) {

@@ -507,6 +507,21 @@ TEST(PixelRenderer, ChangesOnlyTheAreaItIsGivenAndThereAsAWholeDrawing) {
   }
 }
 
+// A graph drawn into part of a larger buffer (a view whose rows are longer
+// than it is wide) gives its background to every pixel of the view and to
+// none beyond it.
+TEST(PixelRenderer, FillsTheBackgroundOfItsTargetAndNothingBeyondIt) {
+  Picture buffer = filled(13, 9, grey);
+  const PictureView whole = buffer.view();
+  const PictureView part{whole.row(2) + 3, 7, 5, whole.stride};
+  PlotScene scene;
+  scene.width = part.width;
+  scene.height = part.height;
+  scene.background = blue;
+  PixelRenderer().drawGraph(scene, part);
+  EXPECT_EQ(first_difference(buffer, {{3, 2, 10, 7}}, blue, grey), "");
+}
+
 TEST(PixelRenderer, GivesTheSameBytesForTheSameScene) {
   const FirstProfile profile;
   PlotSamples samples(profile.graph());

@@ -52,6 +52,31 @@ Rgb pixel(const PlotPixels& image, int x, int y) {
   return {image.rgb[at], image.rgb[at + 1], image.rgb[at + 2]};
 }
 
+// The same image as a picture's words, inside a wider buffer whose other
+// words are of another colour, each word's alpha different: the encoder
+// must read the view's pixels alone, and their colours alone.
+struct WordPicture {
+  std::vector<std::uint32_t> words;
+  PictureView view;
+};
+
+WordPicture words_of(const PlotPixels& image) {
+  constexpr int margin = 3;
+  const std::ptrdiff_t stride = image.width + margin;
+  WordPicture picture{
+      std::vector<std::uint32_t>(static_cast<std::size_t>(stride) * image.height, 0x12345678u), {}};
+  picture.view = {picture.words.data(), image.width, image.height, stride};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::size_t at = 3 * (static_cast<std::size_t>(y) * image.width + x);
+      const std::uint32_t alpha = (x * 37u + y) & 0xff;
+      picture.view.row(y)[x] = alpha << 24 | std::uint32_t{image.rgb[at]} << 16 |
+                               std::uint32_t{image.rgb[at + 1]} << 8 | image.rgb[at + 2];
+    }
+  }
+  return picture;
+}
+
 // The sixel image decoded by libsixel, as RGB pixels.
 PlotPixels decoded_sixel(std::string sixel) {
   unsigned char* indices = nullptr;
@@ -129,6 +154,7 @@ TEST(SixelImage, DecodesToTheSamePixels) {
   for (const Case& c : cases) {
     const PlotPixels image = image_of(c.width, c.height, c.colour);
     const std::string sixel = sixel_image(image);
+    EXPECT_EQ(sixel_image(words_of(image).view), sixel) << c.name << ", from a picture";
     ASSERT_EQ(sixel.compare(0, 2, "\x1bP"), 0) << c.name;
     ASSERT_EQ(sixel.compare(sixel.size() - 2, 2, "\x1b\\"), 0) << c.name;
     const PlotPixels decoded = decoded_sixel(sixel);
@@ -159,6 +185,7 @@ TEST(SixelImage, KeepsToTheTerminalsColourRegisters) {
   });
   for (const int registers : {2, 16, 256}) {
     const std::string sixel = sixel_image(image, registers);
+    EXPECT_EQ(sixel_image(words_of(image).view, registers), sixel) << registers;
     EXPECT_LE(defined_colours(sixel), registers);
     const PlotPixels decoded = decoded_sixel(sixel);
     ASSERT_EQ(decoded.width, 200);
@@ -171,6 +198,21 @@ TEST(SixelImage, KeepsToTheTerminalsColourRegisters) {
       expect_near(pixel(decoded, 30, 31), {180, 180, 255}, 1, "a shade kept");
     }
   }
+}
+
+// A rarer colour exactly as near to two kept ones is drawn as the more
+// frequent of them, whichever way it is looked for.
+TEST(SixelImage, AShadeEquallyNearTwoKeptColoursTakesTheMoreFrequent) {
+  const Rgb most{200, 0, 0};
+  const Rgb next{0, 0, 200};
+  const Rgb between{100, 0, 100};
+  const PlotPixels image = image_of(60, 12, [&](int x, int) {
+    return x < 40 ? most : x < 58 ? next : between;
+  });
+  const PlotPixels decoded = decoded_sixel(sixel_image(image, 2));
+  ASSERT_EQ(decoded.width, 60);
+  expect_near(pixel(decoded, 59, 5), most, 1, "the shade between");
+  expect_near(pixel(decoded, 45, 5), next, 1, "the second colour");
 }
 
 // Each band names only the colours it holds: a colour used in one band is
@@ -191,6 +233,68 @@ TEST(SixelImage, EachBandNamesOnlyItsColours) {
   }
   EXPECT_EQ(total, 10);  // ten bands, one colour each
   EXPECT_LT(sixel.size(), 300u) << "runs not repeated";
+}
+
+// Made in parts, the image is the same bytes: first its start and palette
+// alone, then whole bands, each part ending where a band does, the last
+// closing the image; an image with no pixels has no parts.
+TEST(SixelImage, InPartsIsTheSameBytesInWholeBands) {
+  std::mt19937 random(11);
+  std::vector<Rgb> shades(90);
+  for (Rgb& rgb : shades) {
+    rgb = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()), 255};
+  }
+  const PlotPixels image = image_of(900, 400, [&](int x, int y) {
+    return (x + y) % 7 == 0 ? shades[static_cast<std::size_t>(x * y) % shades.size()] : white;
+  });
+  const std::string whole = sixel_image(image);
+  SixelImageParts parts(image);
+  std::vector<std::string> made;
+  for (std::string_view part = parts.next(); !part.empty(); part = parts.next()) {
+    made.emplace_back(part);
+  }
+  ASSERT_GT(made.size(), 2u) << "the image came in one part";
+  std::string joined;
+  for (const std::string& part : made) {
+    joined += part;
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_EQ(made.front().find('-'), std::string::npos) << "a band with the palette";
+  EXPECT_EQ(made.front().find('$'), std::string::npos) << "a band with the palette";
+  for (std::size_t k = 1; k + 1 < made.size(); ++k) {
+    EXPECT_EQ(made[k].back(), '-') << "part " << k << " ends within a band";
+  }
+  EXPECT_TRUE(made.back().ends_with(sixel_closing));
+  EXPECT_TRUE(SixelImageParts(PlotPixels{0, 0, {}}).next().empty());
+}
+
+// Made one after another in the same memory, large and small, many
+// colours and few, each image is the bytes it is alone.
+TEST(SixelImage, MadeInTheMemoryOfTheOneBeforeIsTheSameBytes) {
+  std::mt19937 random(5);
+  std::vector<Rgb> many(400);
+  for (Rgb& rgb : many) {
+    rgb = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
+           static_cast<unsigned char>(random())};
+  }
+  const PlotPixels images[] = {
+      image_of(300, 100, [&](int x, int y) { return many[(x * 7 + y * 13) % many.size()]; }),
+      image_of(40, 9, [](int x, int) { return x < 20 ? red : white; }),
+      image_of(500, 130, [&](int x, int y) { return y % 5 == 0 ? many[x % 37] : curve_blue; }),
+      image_of(1, 1, [](int, int) { return white; }),
+  };
+  SixelMemory memory;
+  for (const PlotPixels& image : images) {
+    const WordPicture picture = words_of(image);
+    for (const int registers : {256, 16}) {
+      SixelImageParts parts(picture.view, registers, memory);
+      std::string joined;
+      for (std::string_view part = parts.next(); !part.empty(); part = parts.next()) {
+        joined += part;
+      }
+      EXPECT_EQ(joined, sixel_image(image, registers)) << image.width << "x" << image.height;
+    }
+  }
 }
 
 // Kitty's escapes: the keys on the first chunk, chunks of at most 4096, and
