@@ -67,6 +67,23 @@ class NativeWindows(unittest.TestCase):
             run.stop()
             self.assertEqual(run.stderr, b"")
 
+    def test_on_a_small_output_the_window_fits_its_free_area(self):
+        # 800 x 480 with weston's panel at the top: the compositor places a
+        # window where it fits whole, else partly off the output, with the
+        # status lines and the buttons below its edge.
+        with WestonSession(size=(800, 480)) as weston:
+            run = ProgramRun(self, PROGRAM, weston.client_env())
+            run.window(weston)
+            window = wait_until(lambda: [w for w in weston.toplevels(TITLE)
+                                         if w.content[3] <= 480 - 3], 5)
+            run.stop()
+            self.assertTrue(window, "the window stands below the output's edge: %s"
+                            % [w.content for w in weston.toplevels(TITLE)])
+            left, top, right, bottom = window[0].content
+            self.assertGreaterEqual(left, 0)
+            self.assertLessEqual(right, 800)
+            self.assertGreater(bottom - top, 300, "the window shrank to nothing")
+
     def test_the_compositor_going_away_ends_the_run_with_one_line(self):
         with WestonSession() as weston:
             run = ProgramRun(self, PROGRAM, weston.client_env())
@@ -344,32 +361,37 @@ class TheWindowAtWork(unittest.TestCase):
             point(left + 360, top + 250)
             self.assertTrue(wait_until(lambda: content_shot() != still, 5), "no readout")
 
-            # Box zoom: Z, a drag across the plot's middle, Z again.
+            # Box zoom: Z, and a drag across the plot's middle; the tool
+            # armed one box, and nothing is armed after it.
             key("z")
             x.run(["xdotool", "mousemove", str(left + 250), str(top + 150), "mousedown", "1",
                    "mousemove", str(left + 350), str(top + 250), "mousemove", str(left + 470),
                    str(top + 350), "mouseup", "1"])
             time.sleep(0.3)
-            key("z", "ctrl+shift+c")
+            key("ctrl+shift+c")
             zoomed = wait_until(lambda: (lambda shot: shot if shot != image else None)(
                 paste("image/png")), 5)
             self.assertTrue(zoomed, "the view did not change")
             self.assertEqual(as_rgb(zoomed)[:2], before_zoom[:2])
 
-            # Save (Ctrl+S): the dialog, a typed name, Return.
+            # Save (Ctrl+S): the dialog, drawn within the window (a dialog of
+            # its own would keep the keyboard through weston's closing
+            # animation, and the keys typed then would be lost), a typed
+            # name, Return.
             path = os.path.join(home, "saved.png")
+            before_dialog = content_shot()
             key("ctrl+s")
-            self.assertTrue(wait_until(lambda: weston.toplevels("Save graph"), 10), "no dialog")
+            self.assertTrue(wait_until(lambda: content_shot() != before_dialog, 10), "no dialog")
+            self.assertEqual(len(weston.toplevels()), 1, "the dialog is a window of its own")
             key("ctrl+a")
             x.run(["xdotool", "type", "--delay", "20", path])
             key("Return")
             self.assertTrue(wait_until(lambda: os.path.exists(path), 10), "nothing saved")
-            wait_until(lambda: not weston.toplevels("Save graph"), 5)
             with open(path, "rb") as saved:
                 self.assertEqual(saved.read(4), b"\x89PNG")
-            focus()
 
-            # Escape closes the first window; the second follows, and Escape
+            # Escape, at once and with no click to give the keyboard back,
+            # closes the first window; the second follows, and Escape
             # closes it too.
             key("Escape")
             # The second profile, V along x = 0.5, starts at the hot edge.

@@ -154,7 +154,17 @@ void GraphWindow::carryOut(ShellRequest request) {
         tools_->showMessage(start.note);
         refresh();
       }
-      if (const std::optional<ExportOutcome> saved = ask_and_save(*this, *exporter_, run_)) {
+      // The window's keys are the dialog's while it is open (Esc cancels
+      // it, letters make a name), where it is drawn within the window.
+      for (QAction* action : actions_) {
+        action->setEnabled(false);
+      }
+      const std::optional<ExportOutcome> saved = ask_and_save(*this, *exporter_, run_);
+      for (QAction* action : actions_) {
+        action->setEnabled(true);
+      }
+      refreshToolStates();
+      if (saved) {
         showOutcome(*saved);
       }
       break;

@@ -10,8 +10,9 @@ namespace potential {
 
 // Keeps a window within its screen's free area, frame and all: smaller
 // than it was made if need be, and moved onto that area where it stands off
-// it. It fits the window as it is shown and again once the window manager
-// has framed it (the frame is known only then), until the person takes the
+// it (where the window system lets a window move). It fits the window as
+// it is shown and again once its frame is known (the window manager's on
+// X, the toolkit's own decorations on Wayland), until the person takes the
 // window over. Where the area is smaller than the window's controls need,
 // the window still fits it, and one line on standard error says so, once.
 class ScreenFit : public QObject {
@@ -38,6 +39,7 @@ class ScreenFit : public QObject {
   QWidget& window_;
   QSize smallest_;
   bool pending_ = false;
+  QSize fitted_frame_;  // the frame the last fit counted with
   bool said_too_small_ = false;
 };
 

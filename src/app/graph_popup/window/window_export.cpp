@@ -140,10 +140,22 @@ std::optional<ExportOutcome> ask_and_save(QWidget& window, GraphExporter& export
                    [&dialog, suffix_for](const QString& filter) {
                      dialog.setDefaultSuffix(suffix_for(filter));
                    });
-  const QRect room = window.screen()->availableGeometry();
-  dialog.resize(QSize(window_look::save_dialog_size)
-                    .boundedTo(room.size() - QSize(window_look::save_dialog_room,
-                                                   window_look::save_dialog_room)));
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    // A dialog of its own on Wayland keeps the keyboard after it closes, for
+    // as long as the compositor's closing animation lasts (weston's fade,
+    // the best part of a second), and the keys typed meanwhile are lost to
+    // the window, whose title stays greyed; the program cannot take the
+    // keyboard back there. Drawn within the window, the dialog never takes
+    // it away.
+    dialog.setWindowFlags(Qt::Widget);
+    dialog.setAutoFillBackground(true);  // over the window's own controls
+    dialog.setGeometry(window.contentsRect());
+  } else {
+    const QRect room = window.screen()->availableGeometry();
+    dialog.resize(QSize(window_look::save_dialog_size)
+                      .boundedTo(room.size() - QSize(window_look::save_dialog_room,
+                                                     window_look::save_dialog_room)));
+  }
   widen_columns_to_contents(dialog);
   const RejectedWhenDestroyed cancelled_when_destroyed(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {

@@ -29,6 +29,11 @@ inline constexpr int plot_focus_frame = 2;
 // A toolbar button's focus frame, in the same colour.
 inline constexpr int button_focus_frame = 2;
 
+// Where the toolkit cannot know a desktop's panels (Wayland), the window
+// leaves this much of the screen's height free for one: GNOME's top bar
+// and weston's are 32 pixels, KDE's panel 44.
+inline constexpr int unknown_panel_room = 48;
+
 // The save dialog's size, where the screen has room for it and this much
 // to spare around it (for its frame).
 inline const QSize save_dialog_size(860, 520);
