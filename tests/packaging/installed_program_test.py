@@ -91,6 +91,11 @@ class WithoutTheModule(unittest.TestCase):
         self.assertTrue(line.startswith(MISSING), line)
         self.assertIn('"%s"' % self.module, line)
         self.assertTrue(line.endswith(IN_THE_TERMINAL), line)
+        if IN_CHROOT:
+            # Installed as the package installs it, each place once, as
+            # the manual's example says them.
+            self.assertEqual(line, MISSING + '"/usr/bin/libpotential-toolkit.so" and "%s")%s'
+                             % (self.module, IN_THE_TERMINAL))
 
     def test_a_display_that_answers_gets_one_line_and_the_text_graphs(self):
         reference = run_text([REFERENCE])

@@ -230,6 +230,14 @@ class ThePackages(unittest.TestCase):
         self.assertEqual(modules[0].replace("/arch/", "/%s/" % module_folder().split("/")[2]),
                          "/" + module_folder() + "/libpotential-toolkit.so")
         self.assertIn("potential-qt", entries[modules[0]])
+        # Its example of the line for a missing module names the places the
+        # installed program looks in, each once, as the program says them
+        # (installed_program_test.py checks the program's side).
+        plain = " ".join(rendered.split())
+        places = ('"/usr/bin/libpotential-toolkit.so" and "/%s/libpotential-toolkit.so"'
+                  % module_folder())
+        self.assertIn("the graph module is missing (looked for %s); showing the graphs in the "
+                      "terminal" % places, plain.replace("/ ", "/"))
 
     def test_lintian_finds_no_error_and_no_warning_in_either(self):
         def lintian(*options):

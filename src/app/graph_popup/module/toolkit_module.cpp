@@ -4,9 +4,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/graph_popup/module/module_file.hpp"
 #include "app/graph_popup/module/toolkit_module_build.hpp"
@@ -20,7 +22,7 @@ bool exists(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0;
 }
 
-std::string quoted(std::string_view path) {
+std::string in_quotes(std::string_view path) {
   return "\"" + printable_text(path) + "\"";
 }
 
@@ -67,7 +69,7 @@ std::string executable_folder() {
 std::string missing_module(const std::vector<std::string>& candidates) {
   std::string problem = "the graph module is missing (looked for";
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    problem += (i == 0 ? " " : " and ") + quoted(candidates[i]);
+    problem += (i == 0 ? " " : " and ") + in_quotes(candidates[i]);
   }
   return problem + ")";
 }
@@ -77,13 +79,13 @@ std::string missing_module(const std::vector<std::string>& candidates) {
 void* load_checked(const std::string& path, std::string& problem) {
   const ModuleFile file = check_module_file(path, trusted_owners());
   if (file.outcome != ModuleFile::Outcome::ready) {
-    problem = "the graph module " + quoted(path) + " " + file.problem;
+    problem = "the graph module " + in_quotes(path) + " " + file.problem;
     return nullptr;
   }
   // Never closed: the toolkit does not survive being unloaded.
   void* library = ::dlopen(file.resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    problem = "the graph module " + quoted(path) + " could not be loaded: " + loader_error();
+    problem = "the graph module " + in_quotes(path) + " could not be loaded: " + loader_error();
   }
   return library;
 }
@@ -109,32 +111,48 @@ LoadedModule load_toolkit_module(const std::vector<std::string>& candidates,
     using ModuleOf = const ToolkitModule* (*)();
     auto* build_of = reinterpret_cast<BuildOf>(::dlsym(library, toolkit_module_build_symbol));
     if (build_of == nullptr) {
-      return {nullptr, "the graph module " + quoted(path) + " is not one of this program's"};
+      return {nullptr, "the graph module " + in_quotes(path) + " is not one of this program's"};
     }
     const std::string_view module_build = build_of();
     if (module_build != build) {
-      return {nullptr, "the graph module " + quoted(path) + " is from another build (" +
+      return {nullptr, "the graph module " + in_quotes(path) + " is from another build (" +
                            printable_text(module_build) + ", not " + printable_text(build) + ")"};
     }
     auto* module_of = reinterpret_cast<ModuleOf>(::dlsym(library, toolkit_module_symbol));
     const ToolkitModule* module = module_of != nullptr ? module_of() : nullptr;
     if (module == nullptr) {
-      return {nullptr, "the graph module " + quoted(path) + " offers nothing"};
+      return {nullptr, "the graph module " + in_quotes(path) + " offers nothing"};
     }
     return {module, std::string()};
   }
   return {nullptr, missing_module(candidates)};
 }
 
-std::vector<std::string> toolkit_module_candidates() {
+std::vector<std::string> module_candidates(std::string_view program_folder,
+                                           std::string_view from_program,
+                                           std::string_view install_folder) {
   std::vector<std::string> candidates;
-  const std::string beside = executable_folder();
-  if (!beside.empty()) {
-    candidates.push_back(beside + "/" + toolkit_module_file);
-    candidates.push_back(beside + "/" + toolkit_module_from_program + "/" + toolkit_module_file);
+  // Each place once, named plainly: an installed program's own library
+  // folder (../lib/… from its bin/) is often the one it was built for.
+  const auto add = [&candidates](const std::string& path) {
+    const std::string plain = std::filesystem::path(path).lexically_normal().string();
+    if (std::find(candidates.begin(), candidates.end(), plain) == candidates.end()) {
+      candidates.push_back(plain);
+    }
+  };
+  const std::string file(toolkit_module_file);
+  if (!program_folder.empty()) {
+    const std::string beside(program_folder);
+    add(beside + "/" + file);
+    add(beside + "/" + std::string(from_program) + "/" + file);
   }
-  candidates.push_back(std::string(toolkit_module_install_folder) + "/" + toolkit_module_file);
+  add(std::string(install_folder) + "/" + file);
   return candidates;
+}
+
+std::vector<std::string> toolkit_module_candidates() {
+  return module_candidates(executable_folder(), toolkit_module_from_program,
+                           toolkit_module_install_folder);
 }
 
 bool toolkit_has_wayland_plugin() {

@@ -59,6 +59,13 @@ LoadedModule load_toolkit_module(const std::vector<std::string>& candidates,
 // the program was built. Never a search path from the environment.
 std::vector<std::string> toolkit_module_candidates();
 
+// The same for a program in `program_folder`, whose install keeps the
+// module in `from_program` relative to it, built to be installed with the
+// module in `install_folder`: each place named once, plainly (no "..").
+std::vector<std::string> module_candidates(std::string_view program_folder,
+                                           std::string_view from_program,
+                                           std::string_view install_folder);
+
 // Why there is no module to load, without loading one: nothing when one of
 // toolkit_module_candidates() exists (it may still fail to load).
 std::optional<std::string> toolkit_module_missing();

@@ -67,12 +67,43 @@ TEST(ToolkitModule, LooksBesideTheProgramThenInTheInstalledFolder) {
   ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
   const std::string folder = std::string(self).substr(0, std::string(self).rfind('/'));
   EXPECT_EQ(candidates[0], folder + "/libpotential-toolkit.so");
-  EXPECT_EQ(candidates[1].rfind(folder + "/../", 0), 0u) << candidates[1];
+  EXPECT_EQ(candidates[1].rfind(folder.substr(0, folder.rfind('/')) + "/", 0), 0u) << candidates[1];
   for (const std::string& candidate : candidates) {
     EXPECT_EQ(candidate.front(), '/');
   }
   EXPECT_NE(candidates[2].find("/potential/libpotential-toolkit.so"), std::string::npos);
   EXPECT_FALSE(this_build().empty());
+}
+
+// Each place is named once, plainly: for the package's /usr/bin/potential,
+// its own library folder is the one it was built for.
+TEST(ToolkitModule, NamesEachPlaceOnce) {
+  struct Case {
+    const char* program_folder;
+    const char* from_program;
+    const char* install_folder;
+    std::vector<std::string> candidates;
+  };
+  const Case cases[] = {
+      {"/usr/bin",
+       "../lib/x86_64-linux-gnu/potential",
+       "/usr/lib/x86_64-linux-gnu/potential",
+       {"/usr/bin/libpotential-toolkit.so",
+        "/usr/lib/x86_64-linux-gnu/potential/libpotential-toolkit.so"}},
+      {"/opt/p/bin",
+       "../lib/potential",
+       "/usr/local/lib/potential",
+       {"/opt/p/bin/libpotential-toolkit.so", "/opt/p/lib/potential/libpotential-toolkit.so",
+        "/usr/local/lib/potential/libpotential-toolkit.so"}},
+      {"",
+       "../lib/potential",
+       "/usr/lib/potential",
+       {"/usr/lib/potential/libpotential-toolkit.so"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(module_candidates(c.program_folder, c.from_program, c.install_folder), c.candidates)
+        << c.program_folder;
+  }
 }
 
 }  // namespace
