@@ -321,6 +321,56 @@ class UnderAnInteractiveShell(unittest.TestCase):
                 self.output += chunk
         self.consumed = self.output.index(marker, start) + len(marker)
 
+    def start_shell(self):
+        self.master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+        self.output = b""
+        self.consumed = 0
+
+        def controlling_terminal():
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+        env = headless_env(LANG="C.UTF-8", PS1="$ ", ENV="/dev/null")
+        shell = subprocess.Popen(["dash", "-i"], stdin=slave, stdout=slave, stderr=slave,
+                                 env=env, preexec_fn=controlling_terminal)
+        self.addCleanup(os.close, self.master)
+        self.addCleanup(lambda: shell.poll() is None and shell.kill())
+        self.read_until(b"$ ")
+        return shell, slave
+
+    def test_ctrl_z_then_bg_draws_and_asks_nothing_until_fg(self):
+        # Continued in the background, the program must not draw over the
+        # shell, nor put its question there (whose reply the shell would
+        # then take for typed input).
+        shell, slave = self.start_shell()
+        shell_modes = termios.tcgetattr(slave)
+        os.write(self.master, PROGRAM.encode() + b"\r")
+        self.read_until(b"\x1b_Gi=31")
+        os.write(self.master, b"\x1a")
+        self.read_until(b"Stopped")
+        self.read_until(b"$ ")
+        os.write(self.master, b"bg\r")
+        self.read_until(b"$ ")
+        time.sleep(0.5)  # time enough to draw, if it drew
+        os.write(self.master, b"echo alive-$((6*7))\r")
+        self.read_until(b"alive-42")
+        in_the_background = self.output[self.consumed - 200:]
+        self.assertNotIn(b"\x1b_G", self.output[self.output.rindex(b"bg\r"):])
+        self.assertNotIn(b"V tegen x", self.output[self.output.rindex(b"bg\r"):])
+        self.assertNotIn(b"command not found", in_the_background)
+        self.assertEqual(termios.tcgetattr(slave), shell_modes)
+        os.write(self.master, b"fg\r")
+        self.read_until(b"\x1b_Gi=31")  # asked again, in the foreground
+        self.read_until(FIRST_PROMPT.encode())
+        os.write(self.master, b"\r")
+        self.read_until(LAST_PROMPT.encode())
+        os.write(self.master, b"\r")
+        self.read_until(b"$ ")
+        self.assertEqual(termios.tcgetattr(slave), shell_modes)
+        os.close(slave)
+        os.write(self.master, b"exit\r")
+        self.assertEqual(shell.wait(timeout=10), 0)
+
     def test_ctrl_z_during_the_question_then_fg(self):
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))

@@ -255,6 +255,13 @@ unsigned TerminalHold::continued() const {
 }
 
 HeldWrite TerminalHold::write(std::string_view text) {
+  // Continued in the background, the terminal is the shell's: nothing is
+  // written there, and once the program is in the foreground again the
+  // caller starts over (the screen is not what it left).
+  if (!in_foreground()) {
+    wait_for_foreground();
+    return HeldWrite::stopped;
+  }
   const unsigned before_writing = continued();
   while (!text.empty()) {
     const ssize_t written = ::write(output_, text.data(), text.size());
@@ -326,8 +333,11 @@ void TerminalHold::wait_for_foreground() const {
   ::pthread_sigmask(SIG_BLOCK, &continue_only, &before);
   sigset_t waiting = before;
   sigdelset(&waiting, SIGCONT);
+  // A shell's fg continues the program (SIGCONT); one that only hands it
+  // the terminal is seen within a quarter of a second.
+  const timespec a_while{0, 250'000'000};
   while (!in_foreground()) {
-    ::sigsuspend(&waiting);
+    ::ppoll(nullptr, 0, &a_while, &waiting);
   }
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

@@ -62,7 +62,9 @@ class TerminalHold {
 
   // Writes `text` to the output, going on after partial and interrupted
   // writes, and giving up when the program was stopped meanwhile (its
-  // screen is then the shell's, and the caller draws again).
+  // screen is then the shell's, and the caller draws again). In the
+  // background it writes nothing: it waits to be brought to the foreground
+  // and gives up as after a stop.
   HeldWrite write(std::string_view text);
 
   // The same for text that opens an escape string which `closing` ends: a

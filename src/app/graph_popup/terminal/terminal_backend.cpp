@@ -315,6 +315,9 @@ int show_interactively(const TerminalGraph& shown) {
   PageStart start = PageStart::first;
   bool resized = false;
   for (;; start = PageStart::again) {
+    // In the background (Ctrl-Z, then bg) the terminal is the shell's:
+    // nothing is drawn or asked there until fg.
+    hold.wait_for_foreground();
     watch.forget();
     const unsigned continued = hold.continued();
     const TerminalSize size = output_size();
