@@ -4,9 +4,12 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -45,7 +48,14 @@ class GraphSaveDialog : public QFileDialog {
  public:
   GraphSaveDialog(QWidget& window, const GraphExporter& exporter, const QString& start,
                   const QString& filters)
-      : QFileDialog(&window, QObject::tr("Save graph"), start, filters), exporter_(exporter) {}
+      : QFileDialog(&window, QObject::tr("Save graph"), start, filters), exporter_(exporter) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    sayWhatIsWrongWithTheName();
+  }
+
+  // The line under the dialog's fields that says why the name typed cannot
+  // be saved under; empty while it can.
+  const QLabel* nameProblemLine() const { return name_problem_; }
 
  protected:
   void accept() override {
@@ -84,7 +94,33 @@ class GraphSaveDialog : public QFileDialog {
     return shown;
   }
 
+  // The toolkit's dialog greys its Save button out for a name longer than
+  // the file system's names, without a word: the line under its fields
+  // says why, as the name is typed, and for a control character in it too.
+  void sayWhatIsWrongWithTheName() {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (grid == nullptr || field == nullptr) {
+      return;
+    }
+    name_problem_ = new QLabel(this);
+    name_problem_->setObjectName(QStringLiteral("nameProblem"));
+    name_problem_->setWordWrap(true);
+    QPalette warning = name_problem_->palette();
+    warning.setColor(QPalette::WindowText, QColor(180, 0, 0));
+    name_problem_->setPalette(warning);
+    name_problem_->hide();
+    grid->addWidget(name_problem_, grid->rowCount(), 0, 1, grid->columnCount());
+    connect(field, &QLineEdit::textChanged, this, [this](const QString& name) {
+      const std::optional<std::string> problem = file_name_problem(name.toStdString());
+      name_problem_->setText(problem ? QString::fromStdString(*problem) + QLatin1Char('.')
+                                     : QString());
+      name_problem_->setVisible(problem.has_value());
+    });
+  }
+
   const GraphExporter& exporter_;
+  QLabel* name_problem_ = nullptr;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -318,6 +319,25 @@ TEST_F(WindowExportTest, TheSaveDialogRefusesANameItCannotSaveUnderWhileItIsOpen
     QFile::remove(QDir(home.path()).filePath("mended.png"));
   }
   EXPECT_FALSE(QFileInfo::exists(QDir(home.path()).filePath("graph.gif")));
+}
+
+// A name longer than the file system's, which the toolkit's dialog greys
+// Save out for, or one with a control character, is said to be wrong under
+// the dialog's fields as it is typed; mended, the line goes.
+TEST_F(WindowExportTest, TheSaveDialogSaysWhatIsWrongWithANameAsItIsTyped) {
+  inSaveDialog([&](QFileDialog& dialog) {
+    auto* line = dialog.findChild<QLabel*>(QStringLiteral("nameProblem"));
+    ASSERT_NE(line, nullptr);
+    QLineEdit& field = name_field(dialog);
+    field.setText(QString(296, 'v') + ".png");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_TRUE(line->text().contains("300 bytes long, and a file's name may have at most 255"))
+        << line->text().toStdString();
+    field.setText("graph\n.png");
+    EXPECT_TRUE(line->text().contains("a control character (a line break)"));
+    field.setText("graph.png");
+    EXPECT_FALSE(line->isVisible());
+  });
 }
 
 // The dialog remembers the file type chosen last in the run, as it does
