@@ -15,6 +15,7 @@ test: deps
 	cmake --workflow --preset user-flags
 	@$(MAKE) --no-print-directory package
 	/usr/bin/python3 tests/packaging/package_test.py build/package build/default/bin/potential
+	/usr/bin/python3 tests/packaging/install_deps_test.py .
 
 build: deps
 	@test -f build/default/CMakeCache.txt || cmake --preset default

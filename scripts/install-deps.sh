@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need.
-# Only what is missing is installed: a second run asks dpkg-query, finds
-# everything present and needs neither root nor the network.
+#
+#     scripts/install-deps.sh [PACKAGE ...]
+#
+# With no arguments, the project's own list below; an entry "a|b|c" is
+# served by any one of them. Only what is missing is installed: a package
+# counts as present when it, or a package that provides its name, is
+# installed (gnuplot-qt provides gnuplot-nox), so that a second run asks
+# dpkg-query, finds everything present and needs neither root nor the
+# network. Nothing is ever removed: where installing would remove a package
+# (one that conflicts), the script says which and installs nothing.
 set -euo pipefail
 
 packages=(
@@ -22,15 +30,17 @@ packages=(
   # window tests and screenshots: a virtual X server, a window manager,
   # tools that act like a user, and a pseudo-terminal driver
   xvfb xauth openbox xdotool wmctrl xclip imagemagick python3
-  # saved graphs opened as a person would: PDF through poppler, SVG through
-  # librsvg; a decimal-comma locale made with localedef
+  # saved graphs opened as a person would: PDF through poppler (and qpdf),
+  # SVG through librsvg and xmllint; a decimal-comma locale made with
+  # localedef
   poppler-utils librsvg2-bin qpdf libxml2-utils locales
   # terminals to show the graphs in: tmux (text), xterm as a VT340 and
   # mlterm (sixel), kitty (its own protocol, on Mesa's software OpenGL),
   # and an interactive shell with job control for Ctrl-Z
   tmux xterm mlterm kitty libgl1-mesa-dri dash
-  # the terminal images' benchmark: gnuplot's sixelgd terminal side by side
-  gnuplot-nox
+  # the terminal images' benchmark: gnuplot's sixelgd terminal side by
+  # side; any of its builds has it
+  "gnuplot-nox|gnuplot-qt|gnuplot-x11"
   # the Debian package (CPack with dpkg-shlibdeps, Debian's build flags),
   # lintian, a clean Debian to install it into, and the checks of the
   # manual, the desktop entry and the AppStream metadata
@@ -41,11 +51,34 @@ packages=(
   # tests a compositor and a clipboard client
   libwayland-dev qt6-wayland weston wl-clipboard
 )
+if (($# > 0)); then
+  packages=("$@")
+fi
+
+# Every name an installed package answers to: its own, and what it provides.
+declare -A present=()
+while IFS=$'\t' read -r status name provides; do
+  [[ "$status" == installed ]] || continue
+  present["$name"]=1
+  IFS=',' read -r -a provided <<<"$provides"
+  for entry in "${provided[@]}"; do
+    entry="${entry%%(*}"         # a version, if any
+    entry="${entry//[[:space:]]/}"
+    [[ -n "$entry" ]] && present["$entry"]=1
+  done
+done < <(dpkg-query -W -f='${db:Status-Status}\t${Package}\t${Provides}\n' 2>/dev/null || true)
 
 missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == installed ]] || missing+=("$package")
+for wanted in "${packages[@]}"; do
+  served=false
+  IFS='|' read -r -a alternatives <<<"$wanted"
+  for alternative in "${alternatives[@]}"; do
+    if [[ -n "${present[$alternative]:-}" ]]; then
+      served=true
+      break
+    fi
+  done
+  $served || missing+=("${alternatives[0]}")
 done
 
 if ((${#missing[@]} == 0)); then
@@ -66,8 +99,28 @@ else
   exit 1
 fi
 
-echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -q
+
+# What apt would remove to install them: nothing may be. Where something
+# would, each missing package is tried alone, to name the one that
+# conflicts.
+removed_by() {
+  apt-get -s -q install --no-install-recommends "$@" 2>/dev/null |
+    sed -n 's/^Remv \([^ ]*\).*/\1/p' | tr '\n' ' ' | sed 's/ $//'
+}
+if [[ -n "$(removed_by "${missing[@]}")" ]]; then
+  for package in "${missing[@]}"; do
+    removed=$(removed_by "$package")
+    if [[ -n "$removed" ]]; then
+      echo "install-deps: installing $package would remove $removed, which conflicts with it; nothing was installed" >&2
+      exit 1
+    fi
+  done
+  echo "install-deps: installing ${missing[*]} together would remove $(removed_by "${missing[@]}"); nothing was installed" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt-get install -y -q --no-install-recommends --no-remove "${missing[@]}"
