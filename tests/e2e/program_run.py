@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The built program run as a test runs it, and what its windows show."""
 
+import os
 import re
 import subprocess
 import tempfile
@@ -45,13 +46,20 @@ def curve_pixels(rgb, tolerance=30):
 class ProgramRun:
     """The program started in an environment, its output collected."""
 
-    def __init__(self, test, program, env, preexec_fn=None):
-        """`program` is its path, or a command (a list) that runs it."""
+    def __init__(self, test, program, env, preexec_fn=None, cwd=None, close=()):
+        """`program` is its path, or a command (a list) that runs it; it
+        starts in cwd, with the descriptors in close closed (1 and 2 for a
+        program started with its output closed) and preexec_fn run."""
+        def prepare():
+            for descriptor in close:
+                os.close(descriptor)
+            if preexec_fn is not None:
+                preexec_fn()
         self.started = time.monotonic()
         command = program if isinstance(program, list) else [program]
-        self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(command, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        preexec_fn=preexec_fn)
+                                        preexec_fn=prepare)
         self.test = test
         self.stdout = self.stderr = None
         test.addCleanup(self.stop)
@@ -61,16 +69,21 @@ class ProgramRun:
             self.process.kill()
         self.finish()
 
-    def finish(self, timeout=15):
+    def finish(self, timeout=15, failure=None):
+        """The program's status once it has ended; the test fails with
+        failure (or a line saying it did not end) after timeout seconds."""
         if self.stdout is None:
             try:
                 self.stdout, self.stderr = self.process.communicate(timeout=timeout)
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.stdout, self.stderr = self.process.communicate()
-                self.test.fail("the program did not end within %d seconds" % timeout)
+                self.test.fail(failure or "the program did not end within %d seconds" % timeout)
             self.elapsed = time.monotonic() - self.started
         return self.process.returncode
+
+    def running(self):
+        return self.process.poll() is None
 
     def error_lines(self):
         return self.stderr.decode("utf-8", "replace").splitlines()

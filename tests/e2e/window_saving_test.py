@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The built program's saves, made through its save dialog in a real X
 server with a window manager, as a user makes them: every format opened the
-way a person would open it and compared with what the window shows, and
-saves onto a full disk, under a file size limit, through a link to nothing,
-from a HOME that is not text, and from a dialog another client destroys."""
+way a person would open it and compared with what the window shows, the
+marks in a saved image, a dialog another client destroys, and a copy the
+memory cannot hold. What a save does with the file system (a full disk, a
+file size limit, links, HOME) is a rule of the writer and the exporter,
+held by their own tests."""
 
 import os
-import pwd
 import re
 import resource
 import shutil
@@ -16,6 +17,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from program_run import ProgramRun  # noqa: E402
 from x_session import RawXClient, XSession, save_through_dialog, wait_until  # noqa: E402
 
 PROGRAM = None
@@ -132,21 +134,9 @@ def clipboard(session):
 
 
 class SavingSession(unittest.TestCase):
-    def start(self, session, home, **env):
-        process = subprocess.Popen([PROGRAM], env=session.env(HOME=home, **env),
-                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.PIPE, text=True)
-
-        def stop():
-            if process.poll() is None:
-                process.kill()
-            process.communicate()
-        self.addCleanup(stop)
-        window = wait_until(lambda: process.poll() is not None or session.visible_windows(TITLE),
-                            15)
-        self.assertIsNone(process.poll(), "the program ended before showing a window")
-        self.assertTrue(window, "no window titled %r" % TITLE)
-        return process, window[0]
+    def start(self, session, home):
+        run = ProgramRun(self, PROGRAM, session.env(HOME=home))
+        return run, run.window(session)
 
     def folder(self, prefix):
         folder = tempfile.mkdtemp(prefix=prefix)
@@ -161,7 +151,7 @@ class SavingSession(unittest.TestCase):
         self.assertTrue(dialog, "no save dialog")
         return dialog[0]
 
-    def save_as(self, session, process, window, name):
+    def save_as(self, session, run, window, name):
         """Types the name into the save dialog and presses Return, replacing
         a file of that name when asked; returns once the program has
         finished with the save."""
@@ -179,22 +169,22 @@ class SavingSession(unittest.TestCase):
             session.run(["xdotool", "key", "--clearmodifiers", "alt+y"])
         self.assertTrue(wait_until(lambda: not session.visible_windows(DIALOG), 10),
                         "the save dialog stayed open")
-        self.assertAnswers(session, process, window)
+        self.assertAnswers(session, run, window)
 
-    def assertAnswers(self, session, process, window):
+    def assertAnswers(self, session, run, window):
         """The window still answers: Ctrl+C puts the points on the clipboard,
         which the program serves only once it has finished what came
         before."""
         def copied():
-            if process.poll() is not None:
+            if not run.running():
                 return "ended"
             session.run(["xdotool", "windowactivate", "--sync", str(window)])
             session.run(["xdotool", "key", "--clearmodifiers", "ctrl+c"])
             return clipboard(session)
         text = wait_until(copied, timeout=10, interval=0.2)
         if text == "ended":
-            self.fail("the program ended with status %d: %s" % (process.returncode,
-                                                                 process.stderr.read()))
+            self.fail("the program ended with status %d: %s" % (run.finish(),
+                                                                 run.error_lines()))
         self.assertEqual(len(text.splitlines()), 100, "the window does not answer")
 
     # --- What a person sees ----------------------------------------------------
@@ -205,9 +195,9 @@ class SavingSession(unittest.TestCase):
         home = self.folder("potential-home-")
         pictures = self.folder("potential-pictures-")
         with XSession(window_manager=True) as session:
-            process, window = self.start(session, home)
+            run, window = self.start(session, home)
             for extension in ("png", "jpg", "pdf", "svg"):
-                self.save_as(session, process, window, os.path.join(home, "graph." + extension))
+                self.save_as(session, run, window, os.path.join(home, "graph." + extension))
             session.run(["xdotool", "mousemove", "0", "0"])
             shot = os.path.join(pictures, "window.png")
             session.run(["import", "-window", str(window), shot])
@@ -235,15 +225,15 @@ class SavingSession(unittest.TestCase):
     def test_a_saved_image_shows_the_marks(self):
         home = self.folder("potential-home-")
         with XSession(window_manager=True) as session:
-            process, window = self.start(session, home)
-            self.save_as(session, process, window, os.path.join(home, "unmarked.png"))
+            run, window = self.start(session, home)
+            self.save_as(session, run, window, os.path.join(home, "unmarked.png"))
             # M on the sample at the curve's top, then on one further down.
             session.run(["xdotool", "windowactivate", "--sync", str(window)])
             for x, y in ((360, 97), (500, 150)):
                 session.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y)])
                 wait_until(lambda: False, 0.2)
                 session.run(["xdotool", "key", "--clearmodifiers", "m"])
-            self.save_as(session, process, window, os.path.join(home, "marked.png"))
+            self.save_as(session, run, window, os.path.join(home, "marked.png"))
         colour = subprocess.run(
             ["convert", os.path.join(home, "marked.png"), "-fill", "black", "+opaque",
              "rgb(106,61,154)", "-fill", "white", "-opaque", "rgb(106,61,154)", "-format",
@@ -258,121 +248,16 @@ class SavingSession(unittest.TestCase):
 
     # --- Hostile surroundings --------------------------------------------------
 
-    def full_disk(self, old_files):
-        """A folder on a tmpfs of its own holding old_files ({name: bytes}),
-        then filled but for one page of 4 KiB: a save larger than that fails
-        part way, as on a disk that filled up."""
-        disk = self.folder("potential-full-")
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m,mode=0755", "tmpfs",
-                                  disk], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                 text=True)
-        if mounted.returncode != 0:
-            self.skipTest("a full disk cannot be staged here: mounting a tmpfs needs root (%s)"
-                          % mounted.stdout.strip())
-        self.addCleanup(subprocess.run, ["umount", "-l", disk])
-        for name, data in old_files.items():
-            with open(os.path.join(disk, name), "wb") as old:
-                old.write(data)
-        with open(os.path.join(disk, ".filler"), "wb", buffering=0) as filler:
-            size = 0
-            try:
-                while True:
-                    size += filler.write(b"f" * 4096)
-            except OSError:
-                pass
-            filler.truncate(max(0, size // 4096 - 1) * 4096)
-        return disk
-
-    def test_a_full_disk_keeps_the_old_files_and_makes_no_new_ones(self):
-        old = {"old." + extension: ("the %s saved before" % extension).encode()
-               for extension in ("png", "jpg", "pdf", "svg")}
-        disk = self.full_disk(old)
-        with XSession(window_manager=True) as session:
-            process, window = self.start(session, self.folder("potential-home-"))
-            for extension in ("png", "jpg", "pdf", "svg"):
-                for name in ("old.", "new."):
-                    with self.subTest(file=name + extension):
-                        self.save_as(session, process, window,
-                                     os.path.join(disk, name + extension))
-        for name, data in old.items():
-            with open(os.path.join(disk, name), "rb") as kept:
-                self.assertEqual(kept.read(), data, name + " was changed")
-        self.assertEqual(sorted(os.listdir(disk)), sorted([".filler"] + list(old)),
-                         "a part-written file was left behind")
-
-    def test_a_file_size_limit_fails_the_save_not_the_program(self):
-        home = self.folder("potential-home-")
-        with XSession(window_manager=True) as session:
-            process, window = self.start(session, home)
-            # As `ulimit -f 8` would: the graph is larger than 8 KiB.
-            _, hard = resource.prlimit(process.pid, resource.RLIMIT_FSIZE)
-            resource.prlimit(process.pid, resource.RLIMIT_FSIZE, (8192, hard))
-            self.save_as(session, process, window, os.path.join(home, "graph.svg"))
-        self.assertEqual([name for name in os.listdir(home) if "graph" in name], [])
-
-    def test_a_link_to_nothing_is_not_followed(self):
-        # Refused in the dialog, which stays open with the name to mend.
-        home = self.folder("potential-home-")
-        elsewhere = os.path.join(self.folder("potential-elsewhere-"), "made-elsewhere.png")
-        link = os.path.join(home, "link.png")
-        os.symlink(elsewhere, link)
-        with XSession(window_manager=True) as session:
-            process, window = self.start(session, home)
-            session.run(["xdotool", "mousemove", "0", "0"])
-            dialog = save_through_dialog(session, window, link, DIALOG)
-            self.assertTrue(dialog, "no save dialog")
-            refusal = wait_until(lambda: session.visible_windows("Cannot save here"), 10)
-            self.assertTrue(refusal, "the name was not refused in the dialog")
-            session.run(["xdotool", "windowactivate", "--sync", str(refusal[0])])
-            session.run(["xdotool", "key", "--clearmodifiers", "Return"])
-            self.assertTrue(wait_until(lambda: not session.visible_windows("Cannot save here"), 5))
-            self.assertEqual(session.visible_windows(DIALOG), [dialog], "the dialog closed")
-            session.run(["xdotool", "windowactivate", "--sync", str(dialog)])
-            session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
-            self.assertTrue(wait_until(lambda: not session.visible_windows(DIALOG), 10))
-            self.assertAnswers(session, process, window)
-        self.assertFalse(os.path.lexists(elsewhere), "the link was followed to a new file")
-        self.assertEqual(os.readlink(link), elsewhere)
-
-    def test_a_home_that_is_not_text_does_not_send_saves_elsewhere_unsaid(self):
-        base = self.folder("potential-base-")
-        home = os.path.join(base, os.fsdecode(b"h\xff"))
-        started_in = os.path.join(base, "started-here")
-        os.mkdir(home)
-        os.mkdir(started_in)
-        account = pwd.getpwuid(os.getuid()).pw_dir
-        expected = account if os.path.isdir(account) and os.access(account, os.W_OK) else None
-        if expected is None:
-            self.skipTest("the account's home folder %r cannot be written" % account)
-        name = "potential-home-test-%d.png" % os.getpid()
-        for folder in (expected, started_in):
-            self.addCleanup(lambda path=os.path.join(folder, name): os.path.exists(path)
-                            and os.remove(path))
-        with XSession(window_manager=True) as session:
-            env = session.env(HOME=home)
-            process = subprocess.Popen([PROGRAM], env=env, cwd=started_in,
-                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.PIPE)
-            self.addCleanup(lambda: (process.poll() is None and process.kill(),
-                                     process.communicate()))
-            window = wait_until(lambda: session.visible_windows(TITLE), 15)
-            self.assertTrue(window, "no window")
-            self.save_as(session, process, window[0], name)
-        self.assertFalse(os.path.exists(os.path.join(started_in, name)),
-                         "saved in the folder the program was started from")
-        self.assertTrue(os.path.exists(os.path.join(expected, name)),
-                        "not saved in the account's home folder " + expected)
-
     def test_a_dialog_destroyed_by_another_client_counts_as_cancelled(self):
         home = self.folder("potential-home-")
         with XSession(window_manager=True) as session:
-            process, window = self.start(session, home)
+            run, window = self.start(session, home)
             dialog = self.open_dialog(session, window)
             other = RawXClient(session.display)
             self.addCleanup(other.close)
             other.destroy_window(dialog)
             self.assertTrue(wait_until(lambda: not session.visible_windows(DIALOG), 5))
-            self.assertAnswers(session, process, window)
+            self.assertAnswers(session, run, window)
             session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
             second = wait_until(lambda: [w for w in session.visible_windows(TITLE)
                                          if w != window], 10)
@@ -380,20 +265,20 @@ class SavingSession(unittest.TestCase):
 
     def test_an_image_the_memory_cannot_hold_leaves_the_clipboard_as_it_was(self):
         with XSession(window_manager=True) as session:
-            process, window = self.start(session, self.folder("potential-home-"))
-            self.assertAnswers(session, process, window)  # the points on the clipboard
-            with open("/proc/%d/status" % process.pid) as status:
+            run, window = self.start(session, self.folder("potential-home-"))
+            self.assertAnswers(session, run, window)  # the points on the clipboard
+            with open("/proc/%d/status" % run.process.pid) as status:
                 size = int(re.search(r"VmSize:\s+(\d+) kB", status.read()).group(1)) * 1024
-            limits = resource.prlimit(process.pid, resource.RLIMIT_AS)
+            limits = resource.prlimit(run.process.pid, resource.RLIMIT_AS)
             # Room for small needs, not for the image's 4.6 MB of pixels.
-            resource.prlimit(process.pid, resource.RLIMIT_AS, (size + (1 << 21), limits[1]))
+            resource.prlimit(run.process.pid, resource.RLIMIT_AS, (size + (1 << 21), limits[1]))
             try:
                 session.run(["xdotool", "key", "--clearmodifiers", "ctrl+shift+c"])
                 copied = wait_until(lambda: clipboard(session), timeout=5)
             finally:
-                resource.prlimit(process.pid, resource.RLIMIT_AS, limits)
+                resource.prlimit(run.process.pid, resource.RLIMIT_AS, limits)
             self.assertEqual(len(copied.splitlines()), 100, "the copied points were lost")
-            self.assertAnswers(session, process, window)
+            self.assertAnswers(session, run, window)
 
 
 if __name__ == "__main__":

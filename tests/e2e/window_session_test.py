@@ -12,7 +12,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x_session import RawXClient, XSession, save_through_dialog, wait_until  # noqa: E402
+from program_run import ProgramRun  # noqa: E402
+from x_session import RawXClient, XSession, wait_until  # noqa: E402
 
 PROGRAM = None
 TITLE = "V tegen x"
@@ -93,37 +94,14 @@ class WindowSession(unittest.TestCase):
     def start(self, session, env=None, close=()):
         # The command line is ignored: were the toolkit to read it, these
         # would hide the window on Qt's offscreen platform.
-        def close_descriptors():
-            for descriptor in close:
-                os.close(descriptor)
         env = without_session_directory(env if env is not None else session.env())
-        process = subprocess.Popen([PROGRAM, "-platform", "offscreen", "--help"],
-                                   env=env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                   preexec_fn=close_descriptors)
-        def stop():
-            if process.poll() is None:
-                process.kill()
-            process.communicate()
-        self.addCleanup(stop)
-        return process
-
-    def wait_for_one_window(self, session, process, other_than=()):
-        def shown():
-            if process.poll() is not None:
-                return "exited"
-            windows = [w for w in session.visible_windows(TITLE) if w not in other_than]
-            return windows
-        windows = wait_until(shown, timeout=15)
-        self.assertNotEqual(windows, "exited", "the program ended before showing a window")
-        self.assertEqual(len(windows), 1, "expected one window titled %r" % TITLE)
-        return windows[0]
+        return ProgramRun(self, [PROGRAM, "-platform", "offscreen", "--help"], env, close=close)
 
     def test_close_request_then_escape_dismiss_the_two_popups(self):
         with XSession(window_manager=True) as session:
-            process = self.start(session)
+            run = self.start(session)
 
-            first = self.wait_for_one_window(session, process)
+            first = run.window(session)
             # Ctrl+C puts the points on the X clipboard, which the window
             # serves while it is open.
             session.run(["xdotool", "windowactivate", "--sync", str(first)])
@@ -137,69 +115,44 @@ class WindowSession(unittest.TestCase):
 
             # A close request, as the title bar's close button sends it.
             session.run(["wmctrl", "-F", "-c", TITLE])
-            second = self.wait_for_one_window(session, process, other_than=(first,))
+            second = run.window(session, other_than=(first,))
             self.assertEqual(wait_until(lambda: first not in session.visible_windows(TITLE), 5),
                              True)
-            self.assertIsNone(process.poll(), "the program must wait for the second popup")
+            self.assertTrue(run.running(), "the program must wait for the second popup")
 
             session.run(["xdotool", "windowactivate", "--sync", str(second)])
             session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
-            try:
-                status = process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.fail("Escape did not dismiss the second popup")
-            errors = process.stderr.read()
-            self.assertEqual(status, 0, errors)
-            self.assertEqual(errors, "")  # the toolkit's meaningless warnings filtered
+            status = run.finish(10, "Escape did not dismiss the second popup")
+            self.assertEqual(status, 0, run.error_lines())
+            self.assertEqual(run.error_lines(), [])  # the toolkit's meaningless warnings filtered
 
-    def test_the_save_dialog_writes_the_format_the_typed_name_asks_for(self):
-        home = tempfile.mkdtemp(prefix="potential-home-")
-        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
-        magic = {"svg": b"<?xml", "pdf": b"%PDF-", "png": b"\x89PNG", "jpg": b"\xff\xd8\xff"}
-        with XSession(window_manager=True) as session:
-            process = self.start(session, env=session.env(HOME=home))
-            window = self.wait_for_one_window(session, process)
-            for extension, expected in magic.items():
-                with self.subTest(extension=extension):
-                    path = os.path.join(home, "typed." + extension)
-                    self.assertTrue(save_through_dialog(session, window, path), "no save dialog")
-                    self.assertTrue(wait_until(lambda: os.path.exists(path), 10),
-                                    "nothing written at " + path)
-                    wait_until(lambda: not session.visible_windows("Save graph"), 5)
-                    with open(path, "rb") as saved:
-                        self.assertEqual(saved.read(len(expected)), expected)
-            process.kill()
-
-    def close_both(self, session, process):
-        first = self.wait_for_one_window(session, process)
+    def close_both(self, session, run):
+        first = run.window(session)
         session.run(["wmctrl", "-F", "-c", TITLE])
-        second = self.wait_for_one_window(session, process, other_than=(first,))
+        second = run.window(session, other_than=(first,))
         session.run(["wmctrl", "-F", "-c", TITLE])
         wait_until(lambda: second not in session.visible_windows(TITLE), 5)
-        try:
-            return process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.fail("the program did not end after both windows were closed")
+        return run.finish(10, "the program did not end after both windows were closed")
 
     def test_closed_standard_output_and_error_still_show_both_windows(self):
         # The X connection must not take descriptor 2, or the toolkit's
         # first warning would go into the X protocol stream.
         with XSession(window_manager=True) as session:
-            process = self.start(session, close=(1, 2))
-            self.assertEqual(self.close_both(session, process), 0)
+            run = self.start(session, close=(1, 2))
+            self.assertEqual(self.close_both(session, run), 0)
 
     def test_a_window_destroyed_by_another_client_counts_as_dismissed(self):
         with XSession(window_manager=True) as session:
-            process = self.start(session)
-            first = self.wait_for_one_window(session, process)
+            run = self.start(session)
+            first = run.window(session)
             other = RawXClient(session.display)
             self.addCleanup(other.close)
             other.destroy_window(first)
-            second = self.wait_for_one_window(session, process, other_than=(first,))
+            second = run.window(session, other_than=(first,))
             session.run(["wmctrl", "-F", "-c", TITLE])
             wait_until(lambda: second not in session.visible_windows(TITLE), 5)
-            self.assertEqual(process.wait(timeout=10), 0)
-            self.assertEqual(process.stderr.read(), "")
+            self.assertEqual(run.finish(10), 0)
+            self.assertEqual(run.error_lines(), [])
 
     def test_unusable_toolkit_settings_are_ignored_and_sane_ones_kept(self):
         cases = [("QT_SCALE_FACTOR", "-1", False), ("QT_SCALE_FACTOR", "0", False),
@@ -209,16 +162,16 @@ class WindowSession(unittest.TestCase):
         with XSession(window_manager=False, size="1600x1200x24") as session:
             for name, value, usable in cases:
                 with self.subTest(setting="%s=%s" % (name, value)):
-                    process = self.start(session, env=session.env(**{name: value}))
-                    window = self.wait_for_one_window(session, process)
+                    run = self.start(session, env=session.env(**{name: value}))
+                    window = run.window(session)
                     geometry = session.run(["xdotool", "getwindowgeometry", "--shell",
                                             str(window)]).stdout
                     size = dict(line.split("=") for line in geometry.split())
                     scale = 2 if usable else 1
                     self.assertEqual((int(size["WIDTH"]), int(size["HEIGHT"])),
                                      (720 * scale, 520 * scale))
-                    process.kill()
-                    errors = process.communicate()[1].splitlines()
+                    run.stop()
+                    errors = run.error_lines()
                     wait_until(lambda: not session.visible_windows(TITLE), 5)
                     if usable:
                         self.assertEqual(errors, [])
@@ -236,8 +189,8 @@ class WindowSession(unittest.TestCase):
             with self.subTest(screen=size, **settings), \
                     XSession(window_manager=True, size=size + "x24") as session:
                 screen_width, screen_height = (int(n) for n in size.split("x"))
-                process = self.start(session, env=session.env(**settings))
-                first = self.wait_for_one_window(session, process)
+                run = self.start(session, env=session.env(**settings))
+                first = run.window(session)
                 left, top, right, bottom, client = settled_frame(session, first)
                 self.assertGreaterEqual(min(left, top), 0, (left, top, right, bottom))
                 self.assertLessEqual(right, screen_width)
@@ -249,16 +202,16 @@ class WindowSession(unittest.TestCase):
                     x, y, width, height = client
                     session.run(["xdotool", "mousemove", str(int(x + width - 30 * scale)),
                                  str(int(y + height - 20 * scale)), "click", "1"])
-                    second = self.wait_for_one_window(session, process, other_than=(first,))
+                    second = run.window(session, other_than=(first,))
                     session.run(["xdotool", "windowactivate", "--sync", str(second)])
                 else:
                     session.run(["xdotool", "windowactivate", "--sync", str(first)])
                     session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
-                    second = self.wait_for_one_window(session, process, other_than=(first,))
+                    second = run.window(session, other_than=(first,))
                     session.run(["xdotool", "windowactivate", "--sync", str(second)])
                 session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
-                self.assertEqual(process.wait(timeout=10), 0)
-                errors = process.stderr.read().splitlines()
+                self.assertEqual(run.finish(10), 0)
+                errors = run.error_lines()
                 if fits:
                     self.assertEqual(errors, [])
                 else:
@@ -269,8 +222,8 @@ class WindowSession(unittest.TestCase):
 
     def test_escape_lets_go_of_the_box_tool_and_the_keyboard_reaches_the_toolbar(self):
         with XSession(window_manager=True) as session:
-            process = self.start(session)
-            first = self.wait_for_one_window(session, process)
+            run = self.start(session)
+            first = run.window(session)
             session.run(["xdotool", "windowactivate", "--sync", str(first)])
             session.run(["xdotool", "mousemove", "0", "0"])
             shown = window_picture(session, first)
@@ -287,10 +240,10 @@ class WindowSession(unittest.TestCase):
             wait_until(lambda: False, 0.3)
             self.assertEqual(session.visible_windows(TITLE), [first], "Escape closed graph 1")
             session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
-            second = self.wait_for_one_window(session, process, other_than=(first,))
+            second = run.window(session, other_than=(first,))
             session.run(["xdotool", "windowactivate", "--sync", str(second)])
             session.run(["xdotool", "key", "--clearmodifiers", "Escape"])
-            self.assertEqual(process.wait(timeout=10), 0)
+            self.assertEqual(run.finish(10), 0)
 
     def test_numbers_read_the_same_in_every_locale(self):
         # The window, its log axis and its readout write numbers as the text
@@ -305,8 +258,8 @@ class WindowSession(unittest.TestCase):
         texts = {}
         with XSession(window_manager=True) as session:
             for name in ("C.UTF-8", comma):
-                process = self.start(session, env=session.env(LC_ALL=name, LOCPATH=locales))
-                window = self.wait_for_one_window(session, process)
+                run = self.start(session, env=session.env(LC_ALL=name, LOCPATH=locales))
+                window = run.window(session)
                 session.run(["xdotool", "windowactivate", "--sync", str(window)])
                 # The pointer on the curve's top: the sample read out and the
                 # pointer's coordinates are shown.
@@ -316,7 +269,7 @@ class WindowSession(unittest.TestCase):
                 logarithmic = window_picture(session, window)
                 self.assertNotEqual(linear, logarithmic)
                 pictures[name] = (linear, logarithmic)
-                process.kill()
+                run.stop()
                 wait_until(lambda: not session.visible_windows(TITLE), 5)
                 env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY",
                                                                           "WAYLAND_DISPLAY")}
@@ -330,13 +283,10 @@ class WindowSession(unittest.TestCase):
 
     def test_lost_x_server_ends_the_program_with_failure(self):
         with XSession(window_manager=False) as session:
-            process = self.start(session)
-            self.wait_for_one_window(session, process)
+            run = self.start(session)
+            run.window(session)
             session.kill_server()
-            try:
-                status = process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.fail("the program hung after its X server went away")
+            status = run.finish(5, "the program hung after its X server went away")
             self.assertNotEqual(status, 0)
 
 
