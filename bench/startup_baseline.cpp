@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up time: the least a Qt program must do to show
-// the same kind of window, a modal dialog of the graph window's size whose
-// one widget paints a picture of its own size, white, as the window paints
-// the plot's pixels. Nothing is computed, laid out or drawn beyond that.
+// the same kind of window, an empty plot in a modal dialog of the graph
+// window's size: one widget paints a picture of its own size, white, as the
+// window paints the plot's pixels, and over it the frame and tick labels of
+// empty axes in the toolkit's font, which is what loads the font database,
+// as any window with a word on it does. Nothing is computed.
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -34,9 +36,26 @@ class WhitePicture : public QWidget {
     painter.drawImage(QRectF(target), picture_,
                       QRectF(target.x() * ratio, target.y() * ratio, target.width() * ratio,
                              target.height() * ratio));
+    drawEmptyAxes(painter);
   }
 
  private:
+  // A frame with six ticks on each axis, labelled 0 to 5.
+  void drawEmptyAxes(QPainter& painter) const {
+    const QRect frame = rect().adjusted(50, 20, -20, -40);
+    painter.drawRect(frame);
+    for (int tick = 0; tick <= 5; ++tick) {
+      const QString label = QString::number(tick);
+      const int x = frame.left() + tick * frame.width() / 5;
+      const int y = frame.bottom() - tick * frame.height() / 5;
+      painter.drawLine(x, frame.bottom(), x, frame.bottom() - 5);
+      painter.drawText(QRect(x - 20, frame.bottom() + 4, 40, 20), Qt::AlignHCenter, label);
+      painter.drawLine(frame.left(), y, frame.left() + 5, y);
+      painter.drawText(QRect(frame.left() - 44, y - 10, 40, 20), Qt::AlignRight | Qt::AlignVCenter,
+                       label);
+    }
+  }
+
   QImage picture_;
 };
 

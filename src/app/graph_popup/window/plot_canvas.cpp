@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -33,6 +34,24 @@ QSize PlotCanvas::minimumSizeHint() const {
 }
 
 void PlotCanvas::show(const PlotScene& scene, bool graph_changed) {
+  if (!isVisible()) {
+    const bool changed_before = pending_ && pending_->graph_changed;
+    pending_ = PendingScene{scene, graph_changed || changed_before};
+    return;
+  }
+  draw(scene, graph_changed);
+}
+
+void PlotCanvas::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (pending_) {
+    const PendingScene pending = std::move(*pending_);
+    pending_.reset();
+    draw(pending.scene, pending.graph_changed);
+  }
+}
+
+void PlotCanvas::draw(const PlotScene& scene, bool graph_changed) {
   const std::optional<PixelArea> changed = picture_.show(scene, graph_changed);
   ratio_ = scene.scale;
   if (!changed || graph_changed) {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
+#include <QSize>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -99,10 +100,12 @@ class StartWatchdog {
 
 // The icon the package installs, compiled in at the sizes a task bar or a
 // window switcher asks for (drawn from its SVG when the program is built).
+// Each file is named with its size, so that it is read only when a size is
+// asked for: without one the icon would decode every file at start.
 QIcon program_icon() {
   QIcon icon;
   for (const int side : program_icon_sides) {
-    icon.addFile(QStringLiteral(":/potential/potential-%1.png").arg(side));
+    icon.addFile(QStringLiteral(":/potential/potential-%1.png").arg(side), QSize(side, side));
   }
   return icon;
 }
