@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "app/graph_popup/tools/key_names.hpp"
+#include "support/readme_controls.hpp"
 
 namespace potential {
 namespace {
@@ -179,28 +177,8 @@ TEST(Commands, EachControlStandsInItsPlaceAndShowsItsState) {
   EXPECT_EQ(may_be_disabled, " Back Forward");
 }
 
-// The README's table of the window's controls, as the `code` spans in it.
-std::set<std::string> readme_control_names() {
-  std::ifstream readme(SOURCE_DIR "/README.md");
-  std::stringstream text;
-  text << readme.rdbuf();
-  const std::string all = text.str();
-  const std::size_t section = all.find("### The graph window");
-  EXPECT_NE(section, std::string::npos) << "no window section in the README";
-  const std::size_t table = all.find("\n|", section);
-  const std::size_t end = all.find("\n\n", table);
-  const std::string rows = all.substr(table, end - table);
-  std::set<std::string> names;
-  const std::regex code("`([^`]+)`");
-  for (auto it = std::sregex_iterator(rows.begin(), rows.end(), code); it != std::sregex_iterator();
-       ++it) {
-    names.insert((*it)[1].str());
-  }
-  return names;
-}
-
 TEST(Commands, TheReadmesControlsTableNamesEveryKey) {
-  const std::set<std::string> named = readme_control_names();
+  const std::set<std::string> named = test_support::readme_control_names(SOURCE_DIR "/README.md");
   for (const CommandEntry& command : command_table()) {
     for (const KeyChord& key : command.keys) {
       const std::string name = key_name(key);
