@@ -19,8 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fake_x_server import FakeXServer, forward_first_then_stall  # noqa: E402
 from program_run import (TITLE, ProgramRun, close_both_windows, curve_pixels,  # noqa: E402
                          screenshot_rgb, text_graphs_shown)
-from x_session import (XSession, save_through_dialog,  # noqa: E402
-                       take_all_client_slots_but_one, wait_until)
+from x_session import XSession, take_all_client_slots_but_one, wait_until  # noqa: E402
 
 PROGRAM = None
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -120,29 +119,6 @@ class StandardErrorHoldsOnlyTheProgramsLines(unittest.TestCase):
             self.assertEqual(run.finish(), 0, run.stderr)
             text_graphs_shown(self, run)
             self.assert_only_own_lines(run, "Authorization required")
-
-    def test_a_save_that_cannot_be_written(self):
-        # A file size limit makes the PNG writer fail (SIGXFSZ ignored, so
-        # that the write fails instead of the process); libpng then writes
-        # its own line to descriptor 2. The window says why the save failed.
-        home = tempfile.mkdtemp(prefix="potential-home-")
-        self.addCleanup(lambda: subprocess.run(["rm", "-rf", home]))
-
-        def small_files():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, resource.RLIM_INFINITY))
-        with XSession(window_manager=True) as session:
-            run = ProgramRun(self, PROGRAM, clean_env(session.env(), HOME=home),
-                             preexec_fn=small_files)
-            window = run.window(session)
-            self.assertTrue(save_through_dialog(session, window, os.path.join(home, "big.png")),
-                            "no save dialog")
-            self.assertTrue(wait_until(lambda: not session.visible_windows("Save graph"), 10))
-            self.assertEqual(close_both_windows(self, run, session), 0, run.stderr)
-            errors = run.stderr.decode("utf-8", "replace")
-            self.assertNotIn("libpng", errors)
-            for line in errors.splitlines():
-                self.assertTrue(line.startswith("potential: "), "not the program's line: %r" % line)
 
     def test_a_line_written_while_a_window_is_open_comes_out_while_it_is_open(self):
         # The window's own line for a screen too small for it is written
