@@ -20,14 +20,14 @@ namespace potential {
 
 // The line for one of the toolkit's messages, without the "potential: "
 // prefix: its lines joined into one. None for what means nothing here (the
-// session has no runtime directory; libjpeg's "Bogus message code" after a
-// write that failed, which the window reports itself).
+// session has no runtime directory; libjpeg's "Bogus message code", which
+// the toolkit's image codecs pass on).
 std::optional<std::string> toolkit_message_line(std::string_view message);
 
 // Likewise for a line a library wrote straight to standard error (libxcb's
-// account of a refused connection, libpng's after a failed write, which the
-// window reports itself, and anything else): none for blank lines and
-// libpng's.
+// account of a refused connection, and anything else): none for blank lines
+// and libpng's, which the toolkit's image reader prints about a PNG's
+// colour profile and which say nothing to the user.
 std::optional<std::string> raw_error_line(std::string_view line);
 
 // Routes the toolkit's own messages from before it starts until the

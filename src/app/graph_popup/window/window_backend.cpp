@@ -16,8 +16,8 @@ void start_window_toolkit(const WindowDisplay& display) {
 }
 
 int show_in_window(const GraphData& graph) {
-  // What libraries write raw while the window is open (libpng on a failed
-  // save, say) goes through the program's filter.
+  // What libraries write raw while the window is open (libxcb's account of
+  // a refused connection, say) goes through the program's filter.
   const RawErrorCapture capture;
   // The windows of one run: numbered, and sharing the folder last saved to.
   static RunState run;

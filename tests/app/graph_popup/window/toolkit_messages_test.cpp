@@ -38,7 +38,7 @@ TEST(RawErrors, BecomeEscapedLinesOrNone) {
       {"Maximum number of clients reached", "Maximum number of clients reached"},
       {"go away \x1b[2J\r", "go away \\x1b[2J"},
       {"potential: the Wayland library says: x", "the Wayland library says: x"},
-      {"libpng error: Write Error", std::nullopt},  // the window says why the save failed
+      {"libpng error: Write Error", std::nullopt},
       {"libpng warning: iCCP: known incorrect sRGB profile", std::nullopt},
       {"   ", std::nullopt},
   };
