@@ -112,7 +112,7 @@ Target target_of(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {
-      return {*named};  // a new file; its folder is checked when it is made
+      return {*named, false, 0, {}};  // a new file; its folder is checked when it is made
     }
     return {{}, false, 0, reason(error)};
   }
