@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/process/printable_text.hpp"
+#include "app/process/system_library.hpp"
 #include "app/process/wide_text_windows.hpp"
 
 namespace potential {
@@ -19,13 +20,36 @@ namespace {
 // A folder the system knows for this person, as it names it now (a
 // redirected Documents folder where it was moved to); empty where it has
 // none.
+// The shell's libraries, loaded when the folders are first asked for (at
+// the first save), not at the program's start, which they would slow.
+struct KnownFolders {
+  decltype(&::SHGetKnownFolderPath) path = nullptr;
+  decltype(&::CoTaskMemFree) free = nullptr;
+};
+
+const KnownFolders& known_folders() {
+  static const KnownFolders functions = [] {
+    KnownFolders found;
+    SystemLibrary shell("shell32.dll");
+    SystemLibrary memory("ole32.dll");
+    shell.take(found.path, "SHGetKnownFolderPath");
+    memory.take(found.free, "CoTaskMemFree");
+    return shell.loaded() && memory.loaded() ? found : KnownFolders{};
+  }();
+  return functions;
+}
+
 std::string known_folder(const KNOWNFOLDERID& which) {
+  const KnownFolders& functions = known_folders();
+  if (functions.path == nullptr) {
+    return "";
+  }
   wchar_t* path = nullptr;
   std::string folder;
-  if (::SHGetKnownFolderPath(which, KF_FLAG_DEFAULT, nullptr, &path) == S_OK && path != nullptr) {
+  if (functions.path(which, KF_FLAG_DEFAULT, nullptr, &path) == S_OK && path != nullptr) {
     folder = utf8_text(path);
   }
-  ::CoTaskMemFree(path);
+  functions.free(path);
   return folder;
 }
 
