@@ -4,7 +4,7 @@
 
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build deps bench package
+.PHONY: run test build deps bench package windows
 
 run: build
 	./build/default/bin/potential
@@ -16,6 +16,7 @@ test: deps
 	@$(MAKE) --no-print-directory package
 	/usr/bin/python3 tests/packaging/package_test.py build/package build/default/bin/potential
 	/usr/bin/python3 tests/packaging/install_deps_test.py .
+	@$(MAKE) --no-print-directory windows
 
 build: deps
 	@test -f build/default/CMakeCache.txt || cmake --preset default
@@ -37,6 +38,16 @@ package: deps
 	cmake --build --preset package
 	rm -f build/package/*.deb
 	cpack --preset package
+
+# The Windows program, cross-built with MinGW-w64: potential.exe (linked
+# statically, one file) and its unit tests, run under wine in the build's
+# own prefix with a wineserver kept running for them and ended after, the
+# e2e test under wine on Xvfb, then build/windows/potential-VERSION-windows-x86_64.zip.
+windows: deps
+	@test -f build/windows/CMakeCache.txt || cmake --preset windows
+	cmake --build --preset windows
+	trap 'scripts/wine_run.sh --end' EXIT; ctest --preset windows
+	cmake --build --preset windows --target windows_package
 
 bench: build
 	./build/default/bin/sampling_bench

@@ -50,6 +50,9 @@ packages=(
   # native Wayland windows: the probe's library, Qt's plugin, and for the
   # tests a compositor and a clipboard client
   libwayland-dev qt6-wayland weston wl-clipboard
+  # the Windows program: the MinGW-w64 cross compiler (POSIX threads) and
+  # zlib for it, and wine to run its tests (and unzip to look in its zip)
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 unzip
 )
 if (($# > 0)); then
   packages=("$@")

@@ -24,6 +24,7 @@ SPDX = re.compile(r"SPDX-License-Identifier: (\S+)")
 UNLABELLED = [
     (re.compile(r"^LICENSE$"), "the licence's own text"),
     (re.compile(r"\.md$"), "documentation"),
+    (re.compile(r"^packaging/windows/README\.txt$"), "documentation: the Windows zip's README"),
     (re.compile(r"\.png$"), "images"),
     (re.compile(r"\.json$"), "JSON has no comments"),
     (re.compile(r"^\.(gitignore|clang-format)$"), "the tools' settings"),

@@ -80,7 +80,7 @@ TEST(Series, FactorsAreTheSineAndHyperbolicSinesOfTheSolution) {
 // The evaluation order decides the last bits; these were recorded with the
 // reference libm and catch any rewrite of the formulas, however equivalent.
 TEST(Series, BitExactOnReferenceLibm) {
-  if (!test_support::on_reference_libm()) {
+  if (!test_support::grid_matches_reference()) {
     GTEST_SKIP() << "bit-exact values are recorded for glibc 2.36 on x86-64";
   }
   EXPECT_EQ(Va(0.5f, 0.01f), 0x1.397716f5e16bap+3);
@@ -88,7 +88,12 @@ TEST(Series, BitExactOnReferenceLibm) {
   EXPECT_EQ(Va(0.01f, 0.5f), 0x1.55c8e9c631e4cp-4);
   EXPECT_EQ(Va(0.99f, 0.5f), 0x1.55c8d4ec411c2p-4);
   EXPECT_EQ(Va(0.5f, 0.99f), 0x1.1b411c23e9fb8p-5);
-  EXPECT_EQ(Va(1.0f, 0.5f), 0x1.771af6bdeef4dp-52);
+  // Off the grid, on the edge x = 1: every sine factor is that of a
+  // multiple of pi, the value is their rounding alone, and so the
+  // reference libm's own (MinGW's sin gives 3.2534e-16, not 3.2535e-16).
+  if (test_support::on_reference_libm()) {
+    EXPECT_EQ(Va(1.0f, 0.5f), 0x1.771af6bdeef4dp-52);
+  }
 }
 
 }  // namespace

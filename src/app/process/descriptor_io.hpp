@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string_view>
+
+#include "app/process/platform_types.hpp"
 
 namespace potential {
 
@@ -36,7 +36,7 @@ struct ReadWait {
   // The signal mask while waiting (and only then), so that a signal blocked
   // elsewhere cannot slip in between a check and the wait; none keeps the
   // current mask.
-  const sigset_t* signal_mask = nullptr;
+  const SignalMask* signal_mask = nullptr;
 };
 
 // Waits until the descriptor has input (or the wait ends), then reads it

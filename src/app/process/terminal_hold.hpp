@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <signal.h>
-#include <termios.h>
-
+#include <optional>
 #include <string_view>
+
+#include "app/process/platform_types.hpp"
 
 namespace potential {
 
@@ -31,6 +31,11 @@ enum class HeldWrite {
 //   terminal; once continued (SIGCONT), the hold's modes are set again and
 //   continued() counts it, for the caller to ask or draw again.
 //
+// On Windows the hold is the console's: its input modes set and put back
+// (on Ctrl+C and Ctrl+Break too, before the program ends as it would), an
+// open escape string closed first; there is no stop and continue, and the
+// program is always in the foreground.
+//
 // One hold at a time: the signal handlers share its state.
 class TerminalHold {
  public:
@@ -44,10 +49,10 @@ class TerminalHold {
   // Whether `input` is a terminal whose modes were read.
   bool holds() const { return holds_; }
   int input() const { return input_; }
-  const termios& modes_before() const { return before_; }
+  const TerminalModes& modes_before() const { return before_; }
 
   // Sets the terminal's modes for the rest of the hold (again after a stop).
-  void set_modes(const termios& modes);
+  void set_modes(const TerminalModes& modes);
 
   // How many times the program was continued since the hold began.
   unsigned continued() const;
@@ -112,14 +117,14 @@ class TerminalHold {
     SignalsWait& operator=(const SignalsWait&) = delete;
 
    private:
-    sigset_t previous_{};
+    SignalMask previous_{};
   };
 
  private:
   int input_;
   int output_;
   bool holds_ = false;
-  termios before_{};
+  TerminalModes before_{};
 };
 
 // The hold's modes for a terminal in `modes`: each byte is read as it
@@ -127,6 +132,11 @@ class TerminalHold {
 // screen), and carriage return and line feed arrive as sent, so that Enter
 // is seen whatever the terminal's input modes. Signals from the keyboard
 // (Ctrl+C, Ctrl+Z) stay as they were.
-termios quiet_modes(const termios& modes);
+TerminalModes quiet_modes(const TerminalModes& modes);
+
+// The key that ends input in `modes`, where the terminal reads lines (the
+// end-of-file key, Ctrl+D or Ctrl+Z), for a reader in the quiet modes,
+// which passes it as a byte; nothing where it has none.
+std::optional<char> end_of_input_key(const TerminalModes& modes);
 
 }  // namespace potential

@@ -14,7 +14,7 @@ namespace {
 // Minor ticks split a step of 1 or 5 times a power of ten in five, one of 2
 // in four: each minor step is then itself round.
 int minor_divisions(double step) {
-  const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+  const double mantissa = step / power_of_ten(static_cast<int>(std::floor(std::log10(step))));
   return std::fabs(mantissa - 2.0) < 0.5 ? 4 : 5;
 }
 
@@ -69,7 +69,7 @@ AxisTicks log_ticks(const Axis& axis, int max_ticks) {
   // Decades are small whole numbers (a double's exponents), so that these
   // sums are exact.
   for (double decade = std::ceil(first / every) * every; decade <= last; decade += every) {
-    const double value = std::pow(10.0, decade);
+    const double value = power_of_ten(static_cast<int>(decade));
     if (value >= axis.lower && value <= axis.upper) {
       ticks.major.push_back(value);
       ticks.labels.push_back(readable_number(value));
@@ -77,7 +77,7 @@ AxisTicks log_ticks(const Axis& axis, int max_ticks) {
   }
   if (every == 1) {
     for (double decade = first - 1; decade <= last; ++decade) {
-      const double base = std::pow(10.0, decade);
+      const double base = power_of_ten(static_cast<int>(decade));
       for (int digit = 2; digit <= 9; ++digit) {
         const double value = digit * base;
         if (value > axis.lower && value < axis.upper) {

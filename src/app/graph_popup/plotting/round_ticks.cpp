@@ -2,9 +2,11 @@
 #include "app/graph_popup/plotting/round_ticks.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace potential {
 
@@ -27,7 +29,40 @@ double finest_step(double lower, double upper) {
   return std::max(magnitude * (16.0 * DBL_EPSILON), DBL_TRUE_MIN);
 }
 
+// Every power of ten a double can hold, and one beyond each end, read from
+// their decimal form: the library's reading is correctly rounded on every
+// platform.
+constexpr int lowest_power = DBL_MIN_10_EXP - 17;  // below the smallest denormal
+constexpr int highest_power = DBL_MAX_10_EXP + 1;
+
+const std::array<double, highest_power - lowest_power + 1>& powers_of_ten() {
+  static const auto powers = [] {
+    std::array<double, highest_power - lowest_power + 1> table{};
+    for (int exponent = lowest_power; exponent <= highest_power; ++exponent) {
+      const std::string text = "1e" + std::to_string(exponent);
+      double value = 0;
+      const auto read = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (read.ec == std::errc::result_out_of_range) {
+        value = exponent < 0 ? 0.0 : HUGE_VAL;
+      }
+      table[static_cast<std::size_t>(exponent - lowest_power)] = value;
+    }
+    return table;
+  }();
+  return powers;
+}
+
 }  // namespace
+
+double power_of_ten(int exponent) {
+  if (exponent < lowest_power) {
+    return 0.0;
+  }
+  if (exponent > highest_power) {
+    return HUGE_VAL;
+  }
+  return powers_of_ten()[static_cast<std::size_t>(exponent - lowest_power)];
+}
 
 double round_tick_step(double lower, double upper, int max_ticks) {
   max_ticks = std::max(max_ticks, 2);
@@ -41,7 +76,7 @@ double round_tick_step(double lower, double upper, int max_ticks) {
   // fits: a few tries, and never more than the decades of double.
   for (int exponent = static_cast<int>(std::floor(std::log10(rough))) - 1;
        exponent <= DBL_MAX_10_EXP; ++exponent) {
-    const double scale = std::pow(10.0, exponent);
+    const double scale = power_of_ten(exponent);
     for (double mantissa : {1.0, 2.0, 5.0}) {
       const double step = mantissa * scale;
       if (step >= finest && std::isfinite(step) && ticks_in(lower, upper, step) <= max_ticks) {

@@ -21,6 +21,12 @@ struct RoundTicks {
 };
 RoundTicks round_ticks(double lower, double upper, int max_ticks);
 
+// 10 to the power `exponent`, correctly rounded (0 below the smallest
+// double, infinity above the largest): the same double on every platform,
+// whose pow() need not be (MinGW's is off by a unit in the last place for
+// most negative exponents and many positive ones).
+double power_of_ten(int exponent);
+
 // A tick value as a label, with as many decimals as its step needs and no
 // trailing zeros: 0, 0.2, 1, 2.5, -10; very large or small values in
 // exponent form, with enough significant digits that neighbouring ticks

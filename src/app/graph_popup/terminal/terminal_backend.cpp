@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/terminal/terminal_backend.hpp"
 
-#include <pthread.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -21,6 +18,7 @@
 #include "app/graph_popup_contract.hpp"
 #include "app/process/descriptor_io.hpp"
 #include "app/process/terminal_hold.hpp"
+#include "app/process/terminal_window.hpp"
 
 namespace potential {
 
@@ -44,10 +42,8 @@ constexpr std::string_view last_prompt = "Press Enter to exit";
 constexpr std::string_view clear_screen = "\x1b[H\x1b[2J";
 
 TerminalSize output_size() {
-  winsize size{};
-  if (::isatty(STDOUT_FILENO) != 0 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 &&
-      size.ws_col > 0 && size.ws_row > 0) {
-    return {size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+  if (const std::optional<TerminalWindowSize> size = terminal_window_size(STDOUT_FILENO)) {
+    return {size->columns, size->lines, size->pixel_width, size->pixel_height};
   }
   return {default_columns, default_lines, 0, 0};
 }
@@ -78,49 +74,6 @@ TerminalKind kind_from_environment() {
                        screen != nullptr && *screen != '\0');
 }
 
-// --- Resizes ---------------------------------------------------------------
-
-volatile sig_atomic_t resize_seen = 0;
-
-extern "C" void note_resize(int) {
-  resize_seen = 1;
-}
-
-// SIGWINCH is caught for as long as a graph is shown, and let through only
-// while the program waits for input: a resize while the graph is drawn or
-// written stays pending and is drawn after it, and it cannot slip in
-// between a check and the wait.
-class ResizeWatch {
- public:
-  ResizeWatch() {
-    struct sigaction action {};
-    action.sa_handler = note_resize;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGWINCH, &action, &previous_action_);
-    sigset_t winch;
-    sigemptyset(&winch);
-    sigaddset(&winch, SIGWINCH);
-    ::pthread_sigmask(SIG_BLOCK, &winch, &previous_mask_);
-    waiting_mask_ = previous_mask_;
-    sigdelset(&waiting_mask_, SIGWINCH);
-  }
-  ~ResizeWatch() {
-    ::pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
-    ::sigaction(SIGWINCH, &previous_action_, nullptr);
-  }
-  ResizeWatch(const ResizeWatch&) = delete;
-  ResizeWatch& operator=(const ResizeWatch&) = delete;
-
-  const sigset_t* waiting_mask() const { return &waiting_mask_; }
-  bool seen() const { return resize_seen != 0; }
-  void forget() { resize_seen = 0; }
-
- private:
-  struct sigaction previous_action_ {};
-  sigset_t previous_mask_{};
-  sigset_t waiting_mask_{};
-};
-
 // --- The Enter wait -------------------------------------------------------
 
 enum class Waited { enter, end_of_input, resized, continued };
@@ -131,9 +84,8 @@ enum class Waited { enter, end_of_input, resized, continued };
 // read and dropped. Input left non-blocking by a shell or a parent is
 // waited on, not taken for its end.
 Waited wait_for_enter(const TerminalHold& hold, const ResizeWatch& watch) {
-  const termios& modes = hold.modes_before();
-  const bool eof_key =
-      hold.holds() && (modes.c_lflag & ICANON) != 0 && modes.c_cc[VEOF] != _POSIX_VDISABLE;
+  const std::optional<char> eof_key =
+      hold.holds() ? end_of_input_key(hold.modes_before()) : std::nullopt;
   const unsigned continued = hold.continued();
   for (;;) {
     char chunk[256];
@@ -155,7 +107,7 @@ Waited wait_for_enter(const TerminalHold& hold, const ResizeWatch& watch) {
       if (chunk[i] == '\r' || chunk[i] == '\n') {
         return Waited::enter;
       }
-      if (eof_key && chunk[i] == static_cast<char>(modes.c_cc[VEOF])) {
+      if (eof_key && chunk[i] == *eof_key) {
         return Waited::end_of_input;
       }
     }
@@ -356,7 +308,7 @@ int show_interactively(const TerminalGraph& shown) {
 }  // namespace
 
 int show_in_terminal(const TerminalGraph& shown) {
-  if (::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0) {
+  if (is_terminal(STDIN_FILENO) && is_terminal(STDOUT_FILENO)) {
     return show_interactively(shown);
   }
   // A file, a pipe, or a terminal nobody can answer from: text, at once.

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/terminal/terminal_charset.hpp"
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "app/process/terminal_window.hpp"
 
 namespace potential {
 
@@ -43,18 +42,11 @@ TextCharset charset_for_locale(const char* lc_all, const char* lc_ctype, const c
 }
 
 TextCharset terminal_charset() {
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string previous = current != nullptr ? current : "C";
-  TextCharset charset;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    charset = charset_for_codeset(nl_langinfo(CODESET));
-  } else {
-    // Not installed here (common for locales forwarded over SSH).
-    charset =
-        charset_for_locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+  if (const std::optional<std::string> codeset = terminal_codeset()) {
+    return charset_for_codeset(codeset->c_str());
   }
-  std::setlocale(LC_CTYPE, previous.c_str());
-  return charset;
+  // Not installed here (common for locales forwarded over SSH).
+  return charset_for_locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 }  // namespace potential

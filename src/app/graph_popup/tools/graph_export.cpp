@@ -3,7 +3,6 @@
 
 #include "app/graph_popup/plotting/number_text.hpp"
 #include "app/graph_popup/tools/tool_look.hpp"
-#include "app/process/printable_text.hpp"
 #include "app/process/system_folders.hpp"
 #include "app/process/whole_file.hpp"
 
@@ -68,7 +67,7 @@ std::optional<std::string> GraphExporter::saveProblem(const std::string& path) c
 
 ExportOutcome GraphExporter::save(const std::string& path) {
   if (const std::optional<std::string> problem = file_name_problem(path)) {
-    return not_saved(printable_text(path), *problem);
+    return not_saved(printable_path(path), *problem);
   }
   const std::string_view suffix = suffix_of(path);
   const std::optional<FileFormat> format = format_for_suffix(suffix);

@@ -8,8 +8,14 @@ namespace potential {
 
 namespace {
 
+// A Windows folder ("C:\\Users\\ann") is joined with its own separator.
 std::string joined(const std::string& folder, const std::string& name) {
-  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') {
+    return folder + name;
+  }
+  const bool backslashes =
+      folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos;
+  return folder + (backslashes ? "\\" : "/") + name;
 }
 
 }  // namespace
@@ -22,7 +28,7 @@ SaveDialogStart home_start(const HomePlaces& places, const FolderTest& is_folder
   if (usable(home)) {
     return {home, ""};
   }
-  SaveDialogStart start{"/", ""};
+  SaveDialogStart start{places.root, ""};
   for (const std::string* candidate : {&places.account_home, &places.current_folder}) {
     if (usable(*candidate)) {
       start.path = *candidate;
@@ -31,11 +37,11 @@ SaveDialogStart home_start(const HomePlaces& places, const FolderTest& is_folder
   }
   const std::string where = "; the save dialog starts in " + start.path + ".";
   if (home.empty()) {
-    start.note = "HOME is not set" + where;
+    start.note = places.home_name + " is not set" + where;
   } else if (is_utf8(home)) {
-    start.note = "HOME (" + home + ") is not a folder" + where;
+    start.note = places.home_name + " (" + home + ") is not a folder" + where;
   } else {
-    start.note = "HOME (" + printable_text(home) +
+    start.note = places.home_name + " (" + printable_text(home) +
                  ") is not valid UTF-8, which file names here must be" + where;
   }
   return start;

@@ -47,5 +47,34 @@ TEST(RoundTicks, LabelsCarryTheDecimalsOfTheirStep) {
   EXPECT_EQ(tick_label(4e-9, 2e-9), "4e-09");
 }
 
+// The nearest double to each power of ten, on every platform: among them
+// 10^23, which glibc's pow misses by one unit in the last place, and the
+// negative powers MinGW's pow misses; 0 and infinity beyond the doubles.
+TEST(RoundTicks, PowersOfTenAreTheNearestDoubles) {
+  struct Case {
+    int exponent;
+    double expected;
+  };
+  const Case cases[] = {
+      {0, 1.0},
+      {1, 10.0},
+      {22, 1e22},
+      {23, 0x1.52d02c7e14af6p+76},
+      {-1, 0x1.999999999999ap-4},
+      {-5, 0x1.4f8b588e368f1p-17},
+      {-15, 0x1.203af9ee75616p-50},
+      {-300, 0x1.56e1fc2f8f359p-997},
+      {-323, 0x0.0000000000002p-1022},
+      {-324, 0.0},
+      {-400, 0.0},
+      {308, 0x1.1ccf385ebc8ap+1023},
+      {309, HUGE_VAL},
+      {400, HUGE_VAL},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(power_of_ten(c.exponent), c.expected) << "10^" << c.exponent;
+  }
+}
+
 }  // namespace
 }  // namespace potential

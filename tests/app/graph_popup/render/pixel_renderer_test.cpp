@@ -5,7 +5,9 @@
 #include "app/graph_popup/render/pixel_renderer.hpp"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -642,7 +644,7 @@ TEST(DrawScene, GivesNothingForAPictureTooLargeToAddress) {
   EXPECT_FALSE(draw_scene(profile_scene(samples, largest_picture_side + 1, 300)));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
 // Within a limit of a little more address space than the process uses:
 // the exit status says whether draw_scene gave nothing.
 [[noreturn]] void draw_with_little_memory(const PlotScene& scene) {
@@ -659,6 +661,8 @@ TEST(DrawScene, GivesNothingForAPictureTooLargeToAddress) {
 TEST(DrawScene, GivesNothingWhereThePicturesMemoryIsRefused) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit allows";
+#elif defined(_WIN32)
+  GTEST_SKIP() << "Windows has no limit on a process's address space to set";
 #else
   const FirstProfile profile;
   PlotSamples samples(profile.graph());

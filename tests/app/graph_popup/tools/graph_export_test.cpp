@@ -6,8 +6,10 @@
 #include "app/graph_popup/tools/graph_export.hpp"
 
 #include <stdlib.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include "support/nearly_full_folder.hpp"
+#endif
 #include "tools_fixture.hpp"
 
 namespace potential {
@@ -26,12 +30,27 @@ namespace fs = std::filesystem;
 
 const char* const tab_separated = "0.3\t1\n0.1\t4\n0.2\t2\n-0.5\t0.5\n0.1\t3\n0.4\t0\n";
 
+#if defined(_WIN32)
+constexpr char separator = '\\';
+#else
+constexpr char separator = '/';
+#endif
+
 // A folder of the test's own, taken away with what is in it.
 class TemporaryFolder {
  public:
   TemporaryFolder() {
+#if defined(_WIN32)
+    for (int i = 0; path_.empty(); ++i) {
+      const fs::path folder = fs::temp_directory_path() / ("potential-tools-" + std::to_string(i));
+      if (fs::create_directory(folder)) {
+        path_ = folder.string();
+      }
+    }
+#else
     char name[] = "/tmp/potential-tools-XXXXXX";
     path_ = ::mkdtemp(name) != nullptr ? name : "";
+#endif
   }
   ~TemporaryFolder() {
     std::error_code ignored;
@@ -39,8 +58,12 @@ class TemporaryFolder {
   }
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const {
+    return path_;
+  }
+  std::string file(const std::string& name) const {
+    return path_ + separator + name;
+  }
 
  private:
   std::string path_;
@@ -224,6 +247,8 @@ TEST_F(GraphExportTest, ANameWithAControlCharacterOrTooLongIsRefused) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 0);
 }
 
+// The system's words, on POSIX; the Windows build's are the seam's tests'.
+#if !defined(_WIN32)
 TEST_F(GraphExportTest, ASaveIntoAFolderThatIsNotThereSaysWhy) {
   TemporaryFolder folder;
   const std::string path = folder.file("missing/folder/graph.png");
@@ -296,6 +321,7 @@ TEST_F(GraphExportTest, AHomeThatIsNotTextIsNotUsedUnsaid) {
                             started_in + ".");
   EXPECT_EQ(exporter.saveStart().note, "");
 }
+#endif
 
 // Each window of a run offers a name of its own, in the folder saved to
 // last.
@@ -308,14 +334,14 @@ TEST_F(GraphExportTest, EachWindowOffersItsOwnNameInTheFolderLastSavedTo) {
   EXPECT_EQ(run.graphs_shown, 2);
   const HomePlaces places = home_places();
   EXPECT_EQ(exporter.saveStart().path,
-            home_start(places, is_folder).path + "/V tegen x (graph 1).png");
-  EXPECT_EQ(second.saveStart().path.substr(second.saveStart().path.rfind('/') + 1),
+            home_start(places, is_folder).path + separator + "V tegen x (graph 1).png");
+  EXPECT_EQ(second.saveStart().path.substr(second.saveStart().path.rfind(separator) + 1),
             "V tegen x (graph 2).png");
 
   TemporaryFolder folder;
   ASSERT_TRUE(exporter.save(folder.file("first.png")).done);
   EXPECT_EQ(run.last_save_folder, folder.path());
-  EXPECT_EQ(second.saveStart().path, folder.path() + "/V tegen x (graph 2).png");
+  EXPECT_EQ(second.saveStart().path, folder.file("V tegen x (graph 2).png"));
 }
 
 }  // namespace

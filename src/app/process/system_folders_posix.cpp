@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/process/system_folders.hpp"
-
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "app/process/printable_text.hpp"
+#include "app/process/system_folders.hpp"
 
 namespace potential {
 
@@ -37,6 +38,10 @@ std::string current_folder() {
 HomePlaces home_places() {
   const char* home = std::getenv("HOME");
   return {home != nullptr ? home : "", account_home(), current_folder()};
+}
+
+std::string printable_path(std::string_view path) {
+  return printable_text(path);
 }
 
 bool is_folder(const std::string& path) {

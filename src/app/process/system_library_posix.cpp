@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/process/system_library.hpp"
-
 #include <dlfcn.h>
 
 #include <string_view>
 
 #include "app/process/printable_text.hpp"
+#include "app/process/system_library.hpp"
 
 namespace potential {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/process/descriptor_io.hpp"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
+
+#include "app/process/descriptor_io.hpp"
 
 namespace potential {
 

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/process/terminal_hold.hpp"
-
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -9,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <vector>
+
+#include "app/process/terminal_hold.hpp"
 
 namespace potential {
 
@@ -197,7 +197,14 @@ void install_where_default(int signal, void (*handler)(int)) {
 
 }  // namespace
 
-termios quiet_modes(const termios& modes) {
+std::optional<char> end_of_input_key(const TerminalModes& modes) {
+  if ((modes.c_lflag & ICANON) == 0 || modes.c_cc[VEOF] == _POSIX_VDISABLE) {
+    return std::nullopt;
+  }
+  return static_cast<char>(modes.c_cc[VEOF]);
+}
+
+TerminalModes quiet_modes(const TerminalModes& modes) {
   termios quiet = modes;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
   quiet.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
@@ -238,7 +245,7 @@ TerminalHold::~TerminalHold() {
   installed.clear();
 }
 
-void TerminalHold::set_modes(const termios& modes) {
+void TerminalHold::set_modes(const TerminalModes& modes) {
   if (!holds_) {
     return;
   }

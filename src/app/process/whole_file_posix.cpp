@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/process/whole_file.hpp"
-
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -16,6 +14,7 @@
 #include <optional>
 
 #include "app/process/descriptor_io.hpp"
+#include "app/process/whole_file.hpp"
 
 namespace potential {
 

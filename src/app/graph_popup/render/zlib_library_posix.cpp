@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/graph_popup/render/zlib_library.hpp"
-
 #include "app/process/system_library.hpp"
 
 namespace potential {

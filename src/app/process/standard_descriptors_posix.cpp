@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/process/standard_descriptors.hpp"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <initializer_list>
+
+#include "app/process/standard_descriptors.hpp"
 
 namespace potential {
 
