@@ -65,7 +65,8 @@ class InATerminalThatShowsImages(unittest.TestCase):
         screen = terminal.read_until(FIRST_PROMPT)
         sixel = sixel_images(screen)[0]
         image = decode(sixel, "sixel")
-        self.assertEqual(image[:2], (1000, 648))  # 27 rows of 24
+        # The text area's 1008 x 648 shrunk by one factor: 27 rows of 24.
+        self.assertEqual(image[:2], (1000, 642))
         self.assertLessEqual(len(re.findall(rb"#\d+;2;", sixel)), 16)
         assert_curve_follows(self, image, profiles()[0])
         self.assertEqual(prompt_line_after_image(screen), (28, FIRST_PROMPT))
@@ -157,9 +158,9 @@ class InATerminalThatShowsImages(unittest.TestCase):
         terminal.reading = True
         terminal.read_until(FIRST_PROMPT)
         terminal.read_until(FIRST_PROMPT)
-        # 1000 x 996: xterm's limit, in whole bands.
+        # 1920 x 1053 within xterm's 1000 x 1000, in whole bands.
         sizes = [decode(image, "sixel")[:2] for image in sixel_images(terminal.output)]
-        self.assertEqual(sizes, [(1000, 996), (800, 456)])
+        self.assertEqual(sizes, [(1000, 546), (800, 456)])
 
 
 class InATerminalThatShowsNoImages(unittest.TestCase):

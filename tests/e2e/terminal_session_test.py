@@ -58,8 +58,10 @@ class WithoutATerminal(unittest.TestCase):
     def assert_two_graphs(self, stdout):
         text = stdout.decode("utf-8")
         lines = text.splitlines()
-        self.assertEqual(titles_in(lines), [0, 24], text)  # 80 x 24 each, one after the other
-        self.assertEqual(len(lines), 48)
+        # 80 x 24 each, one after the other, a blank line between them.
+        self.assertEqual(titles_in(lines), [0, 25], text)
+        self.assertEqual(len(lines), 49)
+        self.assertEqual(lines[24], "")
         for line in lines:
             self.assertLessEqual(len(line), 80, line)
         return text
@@ -211,8 +213,15 @@ class InATerminal(unittest.TestCase):
         self.assertIsNone(process.poll(), "the program must wait for Enter again")
 
         os.write(master, b"\r")
+        # Enter is not echoed: the program ends the line itself, so that the
+        # shell's prompt comes on a row of its own.
+        after = self.read_until(master, "\n")
+        self.assertEqual(after, "\r\r\n")  # the terminal's onlcr adds a carriage return
         self.assertEqual(process.wait(timeout=10), 0)
 
+        # And the second graph begins on a row of its own, its title centred.
+        self.assertTrue(second.startswith("\r\r\n"), second[:20])
+        second = second[3:]
         for screen in (first, second):
             # Nothing typed is echoed: the graph and the prompt fill the screen.
             lines = shown(screen).replace("\r", "").split("\n")

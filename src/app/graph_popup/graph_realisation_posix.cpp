@@ -85,11 +85,12 @@ GraphBackend backend() {
   return chosen;
 }
 
-// A terminal's images, drawn by the program itself at the window's scale,
-// each into the memory of the one before.
-std::optional<PictureView> draw_terminal_image(const GraphData& graph, int width, int height) {
+// A terminal's images, drawn by the program itself at the scale the
+// terminal's cells call for, each into the memory of the one before.
+std::optional<PictureView> draw_terminal_image(const GraphData& graph, int width, int height,
+                                               double scale) {
   static PlotImageDrawer drawer;
-  return drawer.draw(graph, width, height);
+  return drawer.draw(graph, width, height, scale);
 }
 
 }  // namespace

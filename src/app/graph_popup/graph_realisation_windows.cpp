@@ -30,9 +30,10 @@ bool windows_shown() {
   return shown;
 }
 
-std::optional<PictureView> draw_terminal_image(const GraphData& graph, int width, int height) {
+std::optional<PictureView> draw_terminal_image(const GraphData& graph, int width, int height,
+                                               double scale) {
   static PlotImageDrawer drawer;
-  return drawer.draw(graph, width, height);
+  return drawer.draw(graph, width, height, scale);
 }
 
 bool window_failed = false;

@@ -40,6 +40,9 @@ constexpr std::chrono::milliseconds query_deadline(300);
 constexpr std::string_view next_prompt = "Press Enter to continue";
 constexpr std::string_view last_prompt = "Press Enter to exit";
 constexpr std::string_view clear_screen = "\x1b[H\x1b[2J";
+// A carriage return as well as a line feed: the terminal's output modes
+// may not add it.
+constexpr std::string_view line_end = "\r\n";
 
 TerminalSize output_size() {
   if (const std::optional<TerminalWindowSize> size = terminal_window_size(STDOUT_FILENO)) {
@@ -208,7 +211,7 @@ std::optional<HeldWrite> show_image(const TerminalGraph& shown, TerminalHold& ho
   std::optional<PictureView> picture;
   {
     const TerminalHold::SignalsWait drawing;
-    picture = shown.paint(shown.graph, layout->width, layout->height);
+    picture = shown.paint(shown.graph, layout->width, layout->height, layout->scale);
   }
   if (!picture) {
     return std::nullopt;
@@ -294,9 +297,10 @@ int show_interactively(const TerminalGraph& shown) {
     if (waited == Waited::resized || waited == Waited::continued) {
       continue;
     }
-    if (waited == Waited::end_of_input) {
-      hold.write("\n");  // leave the cursor on a fresh line
-    }
+    // Enter was read without echo: the line is ended here as the echo
+    // would have ended it, so that what comes next (the next graph, the
+    // shell's prompt) starts on a row of its own.
+    hold.write(line_end);
     break;
   }
   // Keys typed after Enter, and replies that came too late to be read, are
@@ -312,7 +316,9 @@ int show_in_terminal(const TerminalGraph& shown) {
     return show_interactively(shown);
   }
   // A file, a pipe, or a terminal nobody can answer from: text, at once.
-  if (!write_all(STDOUT_FILENO, text_page(shown.graph, output_size(), false))) {
+  // A blank line parts one graph from the next.
+  const std::string page = text_page(shown.graph, output_size(), false) + (shown.last ? "" : "\n");
+  if (!write_all(STDOUT_FILENO, page)) {
     return graph_popup_output_failed;
   }
   return graph_popup_shown;

@@ -9,9 +9,11 @@
 namespace potential {
 
 // Draws the graph off screen, `width` × `height` pixels, as the window
-// would draw it, into a picture the painter keeps until it is called
-// again; nothing where it cannot.
-using PlotPainter = std::optional<PictureView> (*)(const GraphData& graph, int width, int height);
+// would draw it with its lettering at `scale` times the window's, into a
+// picture the painter keeps until it is called again; nothing where it
+// cannot.
+using PlotPainter = std::optional<PictureView> (*)(const GraphData& graph, int width, int height,
+                                                   double scale);
 
 // Draws the graph on standard output, for when there is no graphical
 // display: as an image where the terminal shows them, else as text. It fills

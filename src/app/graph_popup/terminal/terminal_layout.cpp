@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/graph_popup/render/plot_pixels.hpp"
+#include "app/graph_popup/scene/plot_look.hpp"
 
 namespace potential {
 
@@ -15,6 +16,30 @@ constexpr int min_image_height = 120;
 
 // A sixel image is drawn in bands of six pixel rows.
 constexpr int sixel_band = 6;
+
+// A terminal's line is about this many times its font's size (the ascent
+// and descent of DejaVu Sans Mono and its like): the lettering matches the
+// terminal's text where the labels' size is the cell's height over this.
+constexpr double line_height_per_font_size = 1.17;
+
+// However large the cells, the graph keeps at least this much room at the
+// window's sizes, so that its labels leave room for the plot.
+constexpr int least_scaled_width = 320;
+constexpr int least_scaled_height = 200;
+
+// The scene's scale for an image of `width` × `height` pixels in cells of
+// `cell`: the lettering about as tall as the terminal's text, never smaller
+// than the window's, nor so large that the plot has no room; the window's
+// where the cells are a guess.
+double lettering_scale(CellSize cell, int width, int height) {
+  if (!cell.known) {
+    return 1;
+  }
+  const double matching = cell.height / (line_height_per_font_size * label_size);
+  const double roomy = std::min(static_cast<double>(width) / least_scaled_width,
+                                static_cast<double>(height) / least_scaled_height);
+  return std::max(1.0, std::min(matching, roomy));
+}
 
 int cells_for(int pixels, int cell) {
   return static_cast<int>((static_cast<long long>(pixels) + cell - 1) / cell);
@@ -49,18 +74,27 @@ std::optional<ImageLayout> image_layout(TerminalSize size, const TerminalAbiliti
   layout.height = pixels_of(size.lines - 1, cell.height, max_plot_pixels_high);
   if (layout.protocol == ImageProtocol::sixel) {
     // A terminal drops a sixel image larger than it allows (xterm: 1000 ×
-    // 1000 unless told otherwise).
-    if (abilities.sixel_max_width > 0) {
-      layout.width = std::min(layout.width, abilities.sixel_max_width);
+    // 1000 unless told otherwise). Both sides shrink by the one factor
+    // that brings the image within the limit, so that it keeps the shape
+    // of the text area it would have filled.
+    long long width = layout.width;
+    long long height = layout.height;
+    if (abilities.sixel_max_width > 0 && width > abilities.sixel_max_width) {
+      height = height * abilities.sixel_max_width / width;
+      width = abilities.sixel_max_width;
     }
-    if (abilities.sixel_max_height > 0) {
-      layout.height = std::min(layout.height, abilities.sixel_max_height);
+    if (abilities.sixel_max_height > 0 && height > abilities.sixel_max_height) {
+      width = width * abilities.sixel_max_height / height;
+      height = abilities.sixel_max_height;
     }
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
     layout.height -= layout.height % sixel_band;
   }
   if (layout.width < min_image_width || layout.height < min_image_height) {
     return std::nullopt;
   }
+  layout.scale = lettering_scale(cell, layout.width, layout.height);
   layout.columns = cells_for(layout.width, cell.width);
   layout.rows = cells_for(layout.height, cell.height);
   // Kitty scales the image to the cells it is given, so its rows are known

@@ -47,6 +47,8 @@ struct ImageLayout {
   int columns;
   int rows;
   bool rows_known;
+  // The scene's scale: its lettering about as tall as the terminal's text.
+  double scale = 1;
 };
 
 // The image for a terminal of `size` with `abilities` (kitty's protocol

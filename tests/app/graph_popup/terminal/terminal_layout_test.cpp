@@ -38,37 +38,53 @@ TEST(ImageLayout, FitsTheTerminalItsLimitsAndLeavesThePromptsLine) {
       {"xterm 80x24, 10 pt",
        {80, 24, 644, 412},
        sixel(640, 408),
-       {ImageProtocol::sixel, 640, 390, 80, 23, true}},
+       {ImageProtocol::sixel, 640, 390, 80, 23, true, 1.21}},
       {"xterm 90x30, 10 pt",
        {90, 30, 724, 514},
        sixel(720, 510),
-       {ImageProtocol::sixel, 720, 492, 90, 29, true}},
-      // Wider than xterm's 1000-pixel limit: narrower than the terminal.
+       {ImageProtocol::sixel, 720, 492, 90, 29, true, 1.21}},
+      // Wider than xterm's 1000-pixel limit: both sides shrunk by one
+      // factor, the shape of the text area kept.
       {"xterm 84x28, 14 pt",
        {84, 28, 1012, 676},
        sixel(1000, 672),
-       {ImageProtocol::sixel, 1000, 648, 84, 27, true}},
+       {ImageProtocol::sixel, 1000, 642, 84, 27, true, 1.71}},
       {"xterm 120x40, 14 pt",
        {120, 40, 1444, 964},
        sixel(1000, 960),
-       {ImageProtocol::sixel, 1000, 936, 84, 39, true}},
+       {ImageProtocol::sixel, 1000, 648, 84, 27, true, 1.71}},
+      {"xterm 150x50, 12 pt",
+       {150, 50, 1504, 1004},
+       sixel(1000, 1000),
+       {ImageProtocol::sixel, 1000, 648, 100, 33, true, 1.42}},
+      // Higher than the limit: the width follows the height down.
+      {"a tall sixel terminal",
+       {40, 60, 400, 1200},
+       sixel(1000, 1000),
+       {ImageProtocol::sixel, 338, 996, 34, 50, true, 1.06}},
+      // Foot at scale 2: cells of 20 x 40, text 26 pixels high, and the
+      // labels as tall.
+      {"foot 80x24 at scale 2",
+       {80, 24, 1600, 960},
+       sixel(),
+       {ImageProtocol::sixel, 1600, 918, 80, 23, true, 2.85}},
       {"mlterm 80x24, no geometry",
        {80, 24, 800, 456},
        sixel(),
-       {ImageProtocol::sixel, 800, 432, 80, 23, true}},
+       {ImageProtocol::sixel, 800, 432, 80, 23, true, 1.35}},
       {"kitty 100x31",
        {100, 31, 800, 527},
        kitty(),
-       {ImageProtocol::kitty, 800, 510, 100, 30, true}},
+       {ImageProtocol::kitty, 800, 510, 100, 30, true, 1.21}},
       // No pixel size anywhere: today's 10 x 20 cells; kitty scales into
       // the cells it is given, a sixel terminal's rows are a guess.
-      {"kitty, no sizes", {80, 24, 0, 0}, kitty(), {ImageProtocol::kitty, 800, 460, 80, 23, true}},
-      {"sixel, no sizes", {80, 24, 0, 0}, sixel(), {ImageProtocol::sixel, 800, 456, 80, 23, false}},
+      {"kitty, no sizes", {80, 24, 0, 0}, kitty(), {ImageProtocol::kitty, 800, 460, 80, 23, true, 1}},
+      {"sixel, no sizes", {80, 24, 0, 0}, sixel(), {ImageProtocol::sixel, 800, 456, 80, 23, false, 1}},
       // The largest image drawn.
       {"kitty on a 4K screen, small font",
        {640, 240, 5120, 2880},
        kitty(),
-       {ImageProtocol::kitty, 3840, 2160, 480, 180, true}},
+       {ImageProtocol::kitty, 3840, 2160, 480, 180, true, 1}},
       // A terminal that reports cells of a million pixels: the products of
       // columns and cells would overflow an int.
       {"kitty, cells of a million pixels reported",
@@ -79,7 +95,7 @@ TEST(ImageLayout, FitsTheTerminalItsLimitsAndLeavesThePromptsLine) {
          huge.cell_height = 1'000'000;
          return huge;
        }(),
-       {ImageProtocol::kitty, 3840, 2160, 1, 1, true}},
+       {ImageProtocol::kitty, 3840, 2160, 1, 1, true, 10.8}},
   };
   for (const Case& c : cases) {
     const std::optional<ImageLayout> layout = image_layout(c.size, c.abilities);
@@ -90,6 +106,7 @@ TEST(ImageLayout, FitsTheTerminalItsLimitsAndLeavesThePromptsLine) {
     EXPECT_EQ(layout->columns, c.expected.columns) << c.terminal;
     EXPECT_EQ(layout->rows, c.expected.rows) << c.terminal;
     EXPECT_EQ(layout->rows_known, c.expected.rows_known) << c.terminal;
+    EXPECT_NEAR(layout->scale, c.expected.scale, 0.005) << c.terminal;
     EXPECT_LT(layout->rows, c.size.lines) << c.terminal << ": no line left for the prompt";
     EXPECT_LE(layout->columns, c.size.columns) << c.terminal;
   }
