@@ -29,8 +29,8 @@
 #include "app/graph_popup/module/toolkit_module.hpp"
 #include "app/graph_popup/probes/display_probe.hpp"
 #include "app/graph_popup/render/plot_pixels.hpp"
+#include "app/graph_popup/terminal/sixel_protocol.hpp"
 #include "app/graph_popup/terminal/terminal_backend.hpp"
-#include "app/graph_popup/terminal/terminal_image.hpp"
 #include "app/grid.hpp"
 #include "startup_phases_window.hpp"
 
@@ -130,9 +130,9 @@ int window_phases() {
 }
 
 std::optional<potential::PictureView> terminal_image(const potential::GraphData& graph, int width,
-                                                     int height) {
+                                                     int height, double scale) {
   static potential::PlotImageDrawer drawer;
-  return drawer.draw(graph, width, height);
+  return drawer.draw(graph, width, height, scale);
 }
 
 int text_phases() {
@@ -172,7 +172,7 @@ int image_phases() {
        {std::tuple{&profiles.x, &profiles.V_along_x, "first_drawn", "first_sixel"},
         std::tuple{&profiles.y, &profiles.V_along_y, "second_drawn", "second_sixel"}}) {
     const std::optional<potential::PictureView> picture =
-        terminal_image({"V tegen x", *x, *V}, image_width, image_height);
+        terminal_image({"V tegen x", *x, *V}, image_width, image_height, 1);
     mark(drawn);
     failures += !picture || !sixels_written(*picture);
     std::fflush(stdout);

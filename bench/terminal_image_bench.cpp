@@ -5,8 +5,8 @@
 // draws its later images, into the memory of the one before), and encoding
 // it as a sixel image (the program's encoder, from RGB bytes and from the
 // picture's words as the program does, its palette alone, and libsixel
-// given the same palette, as the program used to) or for kitty (raw
-// pixels with zlib).
+// given the same palette, as the program used to), for kitty (raw pixels
+// with zlib) or for iTerm2 (a PNG).
 // bench/terminal_image_timing.py times the whole program against gnuplot.
 #include <benchmark/benchmark.h>
 #include <sixel/sixel.h>
@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/graph_popup/render/plot_pixels.hpp"
-#include "app/graph_popup/terminal/terminal_image.hpp"
+#include "app/graph_popup/terminal/iterm_protocol.hpp"
+#include "app/graph_popup/terminal/kitty_protocol.hpp"
+#include "app/graph_popup/terminal/sixel_protocol.hpp"
 #include "app/grid.hpp"
 
 namespace {
@@ -209,5 +211,20 @@ void BM_kitty_image(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_kitty_image)->Unit(benchmark::kMillisecond);
+
+// --- iTerm2 -------------------------------------------------------------
+
+void BM_iterm_image(benchmark::State& state) {
+  static potential::PlotImageDrawer drawer;
+  const potential::PictureView picture = *drawer.draw(graph(), image_width, image_height);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string escapes = potential::iterm_image(picture, {120, 39});
+    bytes = escapes.size();
+    benchmark::DoNotOptimize(escapes);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_iterm_image)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,12 +14,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_pty import (FIRST_PROMPT, KITTY, LAST_PROMPT, PLAIN_ATTRIBUTES,  # noqa: E402
-                          SIGNAL_NAMES, SIXEL_ATTRIBUTES, UNSHOWN, XTERM,
+                          SIGNAL_NAMES, SIXEL_ATTRIBUTES, UNSHOWN, WEZTERM, XTERM,
                           FakeTerminal, Terminal, assert_curve_follows, decode, headless_env,
-                          kitty_images, profiles, sixel_images)
+                          iterm_images, kitty_images, profiles, sixel_images)
 
 PROGRAM = None
-QUERY_TRACES = (b"\x1b_G", b"\x1b[c", b"\x1b[14t", b"\x1b[?1;1;0S", b"\x1b[6n")
+QUERY_TRACES = (b"\x1b_G", b"\x1b[c", b"\x1b[>q", b"\x1b[14t", b"\x1b[?1;1;0S", b"\x1b[6n")
 
 
 def start(test, rows, columns, **options):
@@ -29,9 +29,9 @@ def start(test, rows, columns, **options):
 def prompt_line_after_image(screen):
     """The line the cursor is sent to after the last image, and what is
     written there."""
-    end = max(screen.rfind(b"\x1b\\"), 0)
-    move = re.match(rb"\x1b\[(\d+);1H(.*)", screen[end + 2:], re.S)
-    return (int(move.group(1)), move.group(2)) if move else (None, screen[end + 2:])
+    end = max(screen.rfind(b"\x1b\\") + 2, screen.rfind(b"\x07") + 1, 0)
+    move = re.match(rb"\x1b\[(\d+);1H(.*)", screen[end:], re.S)
+    return (int(move.group(1)), move.group(2)) if move else (None, screen[end:])
 
 
 class InATerminalThatShowsImages(unittest.TestCase):
@@ -127,11 +127,25 @@ class InATerminalThatShowsImages(unittest.TestCase):
         self.assertLessEqual(max(differences), 12)
         self.assertGreater(sum(d <= 3 for d in differences) / len(differences), 0.999)
 
-    def test_kitty_is_preferred_where_both_are_offered(self):
-        answers = Terminal(attributes=SIXEL_ATTRIBUTES, kitty=True)
-        screen = start(self, 24, 80, pixels=(800, 480), answers=answers).read_until(FIRST_PROMPT)
-        self.assertEqual(len(kitty_images(screen)), 1)
-        self.assertEqual(sixel_images(screen), [])
+    def test_a_terminal_named_for_inline_images_gets_a_png_over_its_cells(self):
+        # WezTerm offers sixels too; its name says it shows iTerm2's inline
+        # images, which carry every colour.
+        terminal = start(self, 24, 80, pixels=(800, 480), answers=WEZTERM)
+        for points, prompt in zip(profiles(), (FIRST_PROMPT, LAST_PROMPT)):
+            screen = terminal.read_until(prompt)
+            self.assertEqual(sixel_images(screen), [])
+            images = iterm_images(screen)
+            self.assertEqual(len(images), 1)
+            keys, png = images[0]
+            self.assertEqual((keys[b"inline"], keys[b"width"], keys[b"height"]),
+                             (b"1", b"80", b"23"))
+            self.assertEqual(int(keys[b"size"]), len(png))
+            image = decode(png, "png")
+            self.assertEqual(image[:2], (800, 460))
+            assert_curve_follows(self, image, points)
+            self.assertEqual(prompt_line_after_image(screen), (24, prompt))
+            terminal.press()
+        self.assertEqual(terminal.wait(), 0)
 
     def test_a_resize_while_waiting_draws_the_graph_again_at_the_new_size(self):
         terminal = start(self, 24, 80, pixels=(800, 480), answers=XTERM, controlling=True)
@@ -259,6 +273,13 @@ class OnSignals(unittest.TestCase):
         self.assertTrue(terminal.blocked_writing(), "the image is not held up")
         return terminal
 
+    def during_inline_image(self):
+        terminal = start(self, 40, 120, pixels=(1920, 1080), answers=WEZTERM)
+        terminal.read_until(b"\x1b]1337;File=")
+        terminal.reading = False
+        self.assertTrue(terminal.blocked_writing(), "the image is not held up")
+        return terminal
+
     def during_wait(self):
         terminal = start(self, 24, 80, answers=Terminal(attributes=PLAIN_ATTRIBUTES))
         terminal.read_until(FIRST_PROMPT)
@@ -268,6 +289,7 @@ class OnSignals(unittest.TestCase):
         phases = {"the question": self.during_question,
                   "a sixel image": self.during_sixel_image,
                   "a kitty image": self.during_kitty_image,
+                  "an inline image": self.during_inline_image,
                   "the Enter wait": self.during_wait}
         for phase, begin in phases.items():
             for number in self.SIGNALS:
@@ -288,6 +310,8 @@ class OnSignals(unittest.TestCase):
                         # an empty last chunk.
                         self.assertTrue(output.endswith(b"\x1b\\\x1b_Gm=0,q=2;\x1b\\"),
                                         output[-60:])
+                    if phase == "an inline image":
+                        self.assertTrue(output.endswith(b"\x07"), output[-40:])
 
 
 if __name__ == "__main__":

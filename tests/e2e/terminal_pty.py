@@ -27,11 +27,12 @@ PROMPTS = re.compile(re.escape(FIRST_PROMPT) + b"|" + re.escape(LAST_PROMPT))
 CURVE = (31, 119, 180)  # the curve's colour in the window and the images
 
 # The queries the program may send, as a terminal sees them.
-QUERIES = re.compile(rb"\x1b_G([^;\x1b]*);[^\x1b]*\x1b\\|\x1b\[(\?[0-9;]*|[0-9;]*)([A-Za-z])")
+QUERIES = re.compile(rb"\x1b_G([^;\x1b]*);[^\x1b]*\x1b\\|\x1b\[([?>][0-9;]*|[0-9;]*)([A-Za-z])")
 
 # What a terminal takes in without showing: application program commands,
 # device control strings (sixel images) and control sequences.
-UNSHOWN = re.compile(rb"\x1b_.*?\x1b\\|\x1bP.*?\x1b\\|\x1b\[[0-9;?]*[A-Za-z]", re.S)
+UNSHOWN = re.compile(rb"\x1b_.*?\x1b\\|\x1bP.*?\x1b\\|\x1b\].*?(?:\x07|\x1b\\)|\x1b\[[0-9;?>]*[A-Za-z]",
+                     re.S)
 
 SIXEL_ATTRIBUTES = b"\x1b[?63;1;2;4;6;9;15;16;22;28c"  # xterm as a VT340
 PLAIN_ATTRIBUTES = b"\x1b[?62;22c"
@@ -51,12 +52,14 @@ class Terminal:
     """What a terminal answers: device attributes (None: it answers
     nothing at all), kitty's graphics, the sixel colour registers and
     largest image (XTSMGRAPHICS), its text area and cell in pixels (CSI 14 t,
-    16 t) and the cursor position, each None where it does not answer."""
+    16 t), the cursor position and its name and version (XTVERSION), each
+    None where it does not answer."""
 
     def __init__(self, attributes=None, kitty=False, colours=None, geometry=None,
-                 text_area=None, cell=None, cursor=None):
+                 text_area=None, cell=None, cursor=None, version=None):
         self.attributes, self.kitty, self.colours = attributes, kitty, colours
         self.geometry, self.text_area, self.cell, self.cursor = geometry, text_area, cell, cursor
+        self.version = version
 
     def reply(self, keys, parameters, final):
         if keys is not None:
@@ -77,11 +80,16 @@ class Terminal:
             return b"\x1b[6;%d;%dt" % (self.cell[1], self.cell[0])
         if final == b"n" and parameters == b"6" and self.cursor:
             return b"\x1b[%d;%dR" % self.cursor
+        if final == b"q" and parameters in (b">", b">0") and self.version:
+            return b"\x1bP>|" + self.version + b"\x1b\\"
         return None
 
 
 XTERM = Terminal(attributes=SIXEL_ATTRIBUTES, colours=1024, geometry=(1000, 1000))
 KITTY = Terminal(attributes=PLAIN_ATTRIBUTES, kitty=True)
+# WezTerm as it starts: sixels in its attributes, and iTerm2's inline
+# images, which its name tells.
+WEZTERM = Terminal(attributes=b"\x1b[?65;4;6;18;22c", version=b"WezTerm 20240203-110809-5046fc22")
 SILENT = Terminal()
 
 
@@ -274,6 +282,15 @@ def kitty_images(output):
             header = b"P6\n%s %s\n255\n" % (fields[b"s"], fields[b"v"])
             files.append((fields, header + data, "ppm"))
     return files
+
+
+def iterm_images(output):
+    """Each image shown as iTerm2's inline image: its keys, and its file."""
+    images = []
+    for keys, payload in re.findall(rb"\x1b\]1337;File=([^:\x07]*):([^\x07]*)\x07", output):
+        fields = dict(k.split(b"=", 1) for k in keys.split(b";") if b"=" in k)
+        images.append((fields, base64.b64decode(payload)))
+    return images
 
 
 def assert_curve_follows(test, image, points):

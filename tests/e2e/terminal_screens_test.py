@@ -191,6 +191,7 @@ class InTmux(unittest.TestCase):
         self.assertEqual(started.returncode, 0, started.stderr)
         before = self.title()
         self.tmux("send-keys", "-t", "graphs", "Enter")
+        title_columns = []
         for prompt, after in (("Press Enter to continue", "2 "), ("Press Enter to exit", "10 ")):
             self.assertTrue(wait_until(lambda: prompt in self.pane() and after in self.pane(), 15),
                             "no %r in the pane:\n%s" % (prompt, self.pane()))
@@ -199,8 +200,19 @@ class InTmux(unittest.TestCase):
             for trace in ("Gi=31", "AAAA", "14t", "\x1b"):
                 self.assertNotIn(trace, pane)
             self.assertEqual(self.title(), before)
+            title_columns += [line.index("V tegen x") for line in pane.splitlines()
+                              if "V tegen x" in line and prompt not in line][-1:]
             self.tmux("send-keys", "-t", "graphs", "Enter")
+        # The second graph's title is centred as the first's (over a plot a
+        # column wider or narrower), not pushed along by the first prompt;
+        # and once Enter ended the line, what the shell writes next has a
+        # row of its own.
+        self.assertEqual(len(title_columns), 2, self.pane())
+        self.assertLessEqual(abs(title_columns[0] - title_columns[1]), 2, self.pane())
         self.assertTrue(wait_until(lambda: "ended" in self.pane(), 10))
+        lines = self.pane().splitlines()
+        self.assertIn("ended", [line.strip() for line in lines], self.pane())
+        self.assertFalse([line for line in lines if "exit" in line and "ended" in line])
         self.assertEqual(self.title(), before)
 
 

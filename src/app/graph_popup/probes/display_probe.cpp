@@ -17,11 +17,6 @@ namespace potential {
 
 namespace {
 
-// A healthy display, local or over SSH, answers within milliseconds; one
-// that accepts the connection and says nothing (stopped, frozen, or behind
-// a stalled forward) would otherwise keep the program waiting for ever.
-constexpr std::chrono::seconds answer_deadline(3);
-
 constexpr const char* default_wayland_display = "wayland-0";  // libwayland's, and the toolkit's
 
 std::optional<std::string> setting(const char* name) {
@@ -107,7 +102,16 @@ std::optional<std::size_t> settled_choice(const std::vector<Attempt>& attempts, 
   return std::nullopt;
 }
 
-void wait_for_answers(std::vector<Attempt>& attempts) {
+// "3 seconds", or "50 ms" for a deadline shorter than a second.
+std::string duration_text(std::chrono::milliseconds duration) {
+  if (duration.count() % 1000 == 0) {
+    const long long seconds = duration.count() / 1000;
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+  }
+  return std::to_string(duration.count()) + " ms";
+}
+
+void wait_for_answers(std::vector<Attempt>& attempts, std::chrono::milliseconds answer_deadline) {
   const auto deadline = std::chrono::steady_clock::now() + answer_deadline;
   for (;;) {
     bool settled = false;
@@ -155,8 +159,7 @@ void wait_for_answers(std::vector<Attempt>& attempts) {
         attempt->problem = attempt->wayland && !attempt->wayland->problem().empty()
                                ? attempt->wayland->problem()
                                : describe(attempt->request->kind, attempt->request->name) +
-                                     " did not answer within " +
-                                     std::to_string(answer_deadline.count()) + " seconds";
+                                     " did not answer within " + duration_text(answer_deadline);
       }
       return;
     }
@@ -218,7 +221,8 @@ DisplayPlan plan_displays(const DisplayEnvironment& environment) {
   return plan;
 }
 
-DisplayProbe DisplayProbe::run(const DisplayEnvironment& environment) {
+DisplayProbe DisplayProbe::run(const DisplayEnvironment& environment,
+                               std::chrono::milliseconds deadline) {
   const DisplayPlan plan = plan_displays(environment);
   DisplayProbe probe;
   probe.requested_ = !plan.requests.empty();
@@ -240,7 +244,7 @@ DisplayProbe DisplayProbe::run(const DisplayEnvironment& environment) {
     }
     attempts.push_back(std::move(attempt));
   }
-  wait_for_answers(attempts);
+  wait_for_answers(attempts, deadline);
 
   bool settled = false;
   const std::optional<std::size_t> chosen = settled_choice(attempts, settled);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +45,13 @@ struct DisplayPlan {
 // it plays none in the toolkit.
 DisplayPlan plan_displays(const DisplayEnvironment& environment);
 
+// A healthy display, local or over SSH, answers within milliseconds; one
+// that accepts the connection and says nothing (stopped, frozen, or behind
+// a stalled forward) would otherwise keep the program waiting for ever.
+inline constexpr std::chrono::milliseconds default_display_deadline(3000);
+
 // Whether the graph window can be shown, and where: each display the plan
-// names is asked, all at once and under one deadline of 3 seconds, with no
+// names is asked, all at once and under one deadline (3 seconds), with no
 // thread, so that a display that accepts the connection and never answers
 // costs the wait once. Asked before the toolkit starts, because the
 // toolkit aborts the process without a display and waits for ever on one
@@ -57,7 +63,8 @@ DisplayPlan plan_displays(const DisplayEnvironment& environment);
 // once the toolkit has its own.
 class DisplayProbe {
  public:
-  static DisplayProbe run(const DisplayEnvironment& environment);
+  static DisplayProbe run(const DisplayEnvironment& environment,
+                          std::chrono::milliseconds deadline = default_display_deadline);
 
   DisplayProbe(DisplayProbe&& other) noexcept;
   DisplayProbe& operator=(DisplayProbe&&) = delete;

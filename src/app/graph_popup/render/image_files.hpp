@@ -9,9 +9,15 @@
 
 namespace potential {
 
-// A picture as a PNG file's bytes (8-bit RGB, compressed by zlib); empty
-// when zlib cannot be had.
+// A saved file is written once and kept: zlib's default level, which
+// takes about twice as long as its fastest and makes files a fifth
+// smaller, is worth it.
+inline constexpr int png_level = 6;
+
+// A picture as a PNG file's bytes (8-bit RGB, compressed by zlib at
+// `level`, 1 to 9); empty when zlib cannot be had.
 std::string png_file(const Picture& picture);
+std::string png_file(PictureView picture, int level);
 
 // JPEG's quality, 0 to 100: high, because text and thin lines are where
 // JPEG's ringing shows first, and a graph is mostly both.

@@ -16,11 +16,6 @@ namespace potential {
 
 namespace {
 
-// A saved file is written once and kept: zlib's default level, which
-// takes about twice as long as its fastest and makes files a fifth
-// smaller, is worth it.
-constexpr int png_level = 6;
-
 enum Filter : std::uint8_t { none = 0, sub = 1, up = 2 };
 
 void put_u32(std::string& out, std::uint32_t value) {
@@ -41,10 +36,10 @@ void put_chunk(std::string& out, const ZlibLibrary& zlib, const char (&type)[5],
                                                    static_cast<uInt>(out.size() - start))));
 }
 
-std::string header_of(const Picture& picture) {
+std::string header_of(PictureView picture) {
   std::string header;
-  put_u32(header, static_cast<std::uint32_t>(picture.width()));
-  put_u32(header, static_cast<std::uint32_t>(picture.height()));
+  put_u32(header, static_cast<std::uint32_t>(picture.width));
+  put_u32(header, static_cast<std::uint32_t>(picture.height));
   header += '\x08';  // bits a sample
   header += '\x02';  // red, green, blue
   header += '\x00';  // deflate
@@ -72,14 +67,13 @@ int cost_of(std::uint8_t filtered) {
 // taken as signed, the usual guess at what compresses best: Sub where
 // colours run along the row (lines, text), Up where rows repeat (the
 // background, the grid's columns), None where neither helps.
-std::vector<std::uint8_t> filtered_rows(const Picture& picture) {
-  const std::size_t row_bytes = static_cast<std::size_t>(picture.width()) * 3;
-  std::vector<std::uint8_t> out((row_bytes + 1) * static_cast<std::size_t>(picture.height()));
+std::vector<std::uint8_t> filtered_rows(PictureView picture) {
+  const std::size_t row_bytes = static_cast<std::size_t>(picture.width) * 3;
+  std::vector<std::uint8_t> out((row_bytes + 1) * static_cast<std::size_t>(picture.height));
   std::vector<std::uint8_t> above(row_bytes, 0);
   std::vector<std::uint8_t> row(row_bytes);
-  const PictureView view = picture.view();
-  for (int y = 0; y < picture.height(); ++y) {
-    rgb_row(view.row(y), picture.width(), row.data());
+  for (int y = 0; y < picture.height; ++y) {
+    rgb_row(picture.row(y), picture.width, row.data());
     long costs[3] = {0, 0, 0};
     for (std::size_t i = 0; i < row_bytes; ++i) {
       const std::uint8_t left = i >= 3 ? row[i - 3] : 0;
@@ -105,15 +99,19 @@ std::vector<std::uint8_t> filtered_rows(const Picture& picture) {
 }  // namespace
 
 std::string png_file(const Picture& picture) {
+  return png_file(picture.view(), png_level);
+}
+
+std::string png_file(PictureView picture, int level) {
   const ZlibLibrary* zlib = zlib_library();
-  if (zlib == nullptr || picture.width() <= 0 || picture.height() <= 0) {
+  if (zlib == nullptr || picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) {
     return {};
   }
   const std::vector<std::uint8_t> rows = filtered_rows(picture);
   uLongf packed_size = zlib->compress_bound(static_cast<uLong>(rows.size()));
   std::string packed(packed_size, '\0');
   if (zlib->compress(reinterpret_cast<Bytef*>(packed.data()), &packed_size, rows.data(),
-                     static_cast<uLong>(rows.size()), png_level) != Z_OK) {
+                     static_cast<uLong>(rows.size()), level) != Z_OK) {
     return {};
   }
   packed.resize(packed_size);

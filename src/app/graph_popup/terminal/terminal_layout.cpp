@@ -14,9 +14,6 @@ namespace {
 constexpr int min_image_width = 200;
 constexpr int min_image_height = 120;
 
-// A sixel image is drawn in bands of six pixel rows.
-constexpr int sixel_band = 6;
-
 // A terminal's line is about this many times its font's size (the ascent
 // and descent of DejaVu Sans Mono and its like): the lettering matches the
 // terminal's text where the labels' size is the cell's height over this.
@@ -35,7 +32,7 @@ double lettering_scale(CellSize cell, int width, int height) {
   if (!cell.known) {
     return 1;
   }
-  const double matching = cell.height / (line_height_per_font_size * label_size);
+  const double matching = cell.height / (line_height_per_font_size * plot_look::label_size);
   const double roomy = std::min(static_cast<double>(width) / least_scaled_width,
                                 static_cast<double>(height) / least_scaled_height);
   return std::max(1.0, std::min(matching, roomy));
@@ -64,42 +61,39 @@ CellSize cell_size(TerminalSize size, const TerminalAbilities& abilities) {
 }
 
 std::optional<ImageLayout> image_layout(TerminalSize size, const TerminalAbilities& abilities) {
-  if (!abilities.kitty_images && !abilities.sixel_images) {
+  if (abilities.images == nullptr) {
     return std::nullopt;
   }
+  const ImageProtocol& protocol = *abilities.images;
   const CellSize cell = cell_size(size, abilities);
   ImageLayout layout{};
-  layout.protocol = abilities.kitty_images ? ImageProtocol::kitty : ImageProtocol::sixel;
+  layout.protocol = &protocol;
   layout.width = pixels_of(size.columns, cell.width, max_plot_pixels_wide);
   layout.height = pixels_of(size.lines - 1, cell.height, max_plot_pixels_high);
-  if (layout.protocol == ImageProtocol::sixel) {
-    // A terminal drops a sixel image larger than it allows (xterm: 1000 ×
-    // 1000 unless told otherwise). Both sides shrink by the one factor
-    // that brings the image within the limit, so that it keeps the shape
-    // of the text area it would have filled.
-    long long width = layout.width;
-    long long height = layout.height;
-    if (abilities.sixel_max_width > 0 && width > abilities.sixel_max_width) {
-      height = height * abilities.sixel_max_width / width;
-      width = abilities.sixel_max_width;
-    }
-    if (abilities.sixel_max_height > 0 && height > abilities.sixel_max_height) {
-      width = width * abilities.sixel_max_height / height;
-      height = abilities.sixel_max_height;
-    }
-    layout.width = static_cast<int>(width);
-    layout.height = static_cast<int>(height);
-    layout.height -= layout.height % sixel_band;
+  // A terminal drops an image larger than it allows (xterm: 1000 × 1000
+  // sixels unless told otherwise). Both sides shrink by the one factor that
+  // brings the image within the limit, so that it keeps the shape of the
+  // text area it would have filled.
+  const ImageOffer& offer = abilities.offer;
+  long long width = layout.width;
+  long long height = layout.height;
+  if (offer.max_width > 0 && width > offer.max_width) {
+    height = height * offer.max_width / width;
+    width = offer.max_width;
   }
+  if (offer.max_height > 0 && height > offer.max_height) {
+    width = width * offer.max_height / height;
+    height = offer.max_height;
+  }
+  layout.width = static_cast<int>(width);
+  layout.height = static_cast<int>(height - height % protocol.row_multiple());
   if (layout.width < min_image_width || layout.height < min_image_height) {
     return std::nullopt;
   }
   layout.scale = lettering_scale(cell, layout.width, layout.height);
   layout.columns = cells_for(layout.width, cell.width);
   layout.rows = cells_for(layout.height, cell.height);
-  // Kitty scales the image to the cells it is given, so its rows are known
-  // even where the cell size is a guess.
-  layout.rows_known = cell.known || layout.protocol == ImageProtocol::kitty;
+  layout.rows_known = cell.known || protocol.fills_cells();
   return layout;
 }
 

@@ -34,14 +34,13 @@ struct CellSize {
 // the terminal reported, else the default.
 CellSize cell_size(TerminalSize size, const TerminalAbilities& abilities);
 
-enum class ImageProtocol { sixel, kitty };
-
-// How a graph is shown as an image: its size in pixels, and the cells it
-// covers from the top left corner. Where `rows_known` is false (a sixel
-// terminal that gave no size in pixels) the rows are a guess, and the
-// cursor has to be asked where the image left it.
+// How a graph is shown as an image: the protocol, its size in pixels, and
+// the cells it covers from the top left corner. Where `rows_known` is
+// false (a terminal that gave no size in pixels, whose protocol does not
+// scale the image to its cells) the rows are a guess, and the cursor has to
+// be asked where the image left it.
 struct ImageLayout {
-  ImageProtocol protocol;
+  const ImageProtocol* protocol;
   int width;
   int height;
   int columns;
@@ -51,11 +50,11 @@ struct ImageLayout {
   double scale = 1;
 };
 
-// The image for a terminal of `size` with `abilities` (kitty's protocol
-// where it has both): as wide as the terminal and as high less the
-// prompt's line, within the sixel limits it reported and the largest image
-// drawn; sixel images in whole bands of six rows. Nothing where it shows no
-// images, or the image would be too small to read.
+// The image for a terminal of `size` with `abilities`: as wide as the
+// terminal and as high less the prompt's line, within the limits it
+// reported for its protocol and the largest image drawn, in the protocol's
+// whole rows. Nothing where it shows no images, or the image would be too
+// small to read.
 std::optional<ImageLayout> image_layout(TerminalSize size, const TerminalAbilities& abilities);
 
 // `text` broken into lines of at most `width` columns at spaces (a word

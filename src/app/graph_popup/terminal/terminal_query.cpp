@@ -3,78 +3,20 @@
 
 #include <vector>
 
+#include "app/graph_popup/terminal/terminal_replies.hpp"
 #include "app/process/descriptor_io.hpp"
 
 namespace potential {
 
 namespace {
 
-// Kitty's graphics query: a one-pixel RGB image (f=24, AAAA) sent directly
-// (t=d), which a terminal with the protocol only checks (a=q), answering
-// with the query's id; the id tells its reply from any other.
-constexpr std::string_view kitty_query_id = "31";
-
-std::string kitty_query() {
-  return "\x1b_Gi=" + std::string(kitty_query_id) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-}
-
-std::string kitty_reply() {
-  return "\x1b_Gi=" + std::string(kitty_query_id) + ";OK\x1b\\";
-}
-
-// XTSMGRAPHICS, read (1) the current value of the colour registers (item 1)
-// and of the largest sixel image (item 2); the reply repeats the item, then
-// a status (0 for success) and the values.
-constexpr std::string_view sixel_colours_query = "\x1b[?1;1;0S";
-constexpr std::string_view sixel_geometry_query = "\x1b[?2;1;0S";
-constexpr int sixel_colours_item = 1;
-constexpr int sixel_geometry_item = 2;
-
-constexpr std::string_view private_reply_start = "\x1b[?";
-constexpr std::string_view reply_start = "\x1b[";
+// The primary device attributes, which every terminal answers.
+constexpr std::string_view attributes_query = "\x1b[c";
 
 // The replies of any terminal fit in a fraction of this; more is keys typed
 // meanwhile, or a terminal that will not stop, and is not waited for (what
 // is left is read and dropped with the keys by the Enter wait).
 constexpr std::size_t max_reply_bytes = 4096;
-
-// The numbers of a control sequence's parameters, "62;4;22" -> 62, 4, 22.
-std::vector<int> parameters(std::string_view text) {
-  std::vector<int> numbers;
-  int number = 0;
-  bool digits = false;
-  for (const char c : text) {
-    if (c >= '0' && c <= '9') {
-      number = number * 10 + (c - '0');
-      digits = true;
-      if (number > 1000000) {
-        number = 1000000;  // no terminal is that large: keep it from overflowing
-      }
-    } else {
-      numbers.push_back(digits ? number : 0);
-      number = 0;
-      digits = false;
-    }
-  }
-  numbers.push_back(digits ? number : 0);
-  return numbers;
-}
-
-// The parameters of each sequence that starts with `start` and ends in
-// `final`, in order.
-std::vector<std::vector<int>> sequences(std::string_view received, std::string_view start,
-                                        char final) {
-  std::vector<std::vector<int>> found;
-  for (std::size_t at = received.find(start); at != std::string_view::npos;
-       at = received.find(start, at + 1)) {
-    const std::size_t body = at + start.size();
-    const std::size_t end = received.find_first_not_of("0123456789;", body);
-    if (end != std::string_view::npos && received[end] == final) {
-      found.push_back(parameters(received.substr(body, end - body)));
-    }
-  }
-  return found;
-}
 
 // Sends `question` and reads until `complete` says the replies are in, the
 // deadline passes, or too much came; a stop meanwhile puts the question
@@ -132,42 +74,32 @@ TerminalKind terminal_kind(std::string_view term, bool tmux_set, bool screen_set
 }
 
 std::string terminal_queries(bool ask_pixel_size) {
-  std::string queries = kitty_query();
-  queries += sixel_colours_query;
-  queries += sixel_geometry_query;
+  std::string queries;
+  for (const ImageProtocol* protocol : image_protocols()) {
+    queries += protocol->query();
+  }
   if (ask_pixel_size) {
     queries += "\x1b[14t\x1b[16t";
   }
-  queries += "\x1b[c";
+  queries += attributes_query;
   return queries;
 }
 
 bool replies_complete(std::string_view received) {
-  return !sequences(received, private_reply_start, 'c').empty();
+  return device_attributes(received).has_value();
 }
 
 TerminalAbilities parse_terminal_replies(std::string_view received) {
   TerminalAbilities abilities;
-  abilities.kitty_images = received.find(kitty_reply()) != std::string_view::npos;
-  const auto attributes = sequences(received, private_reply_start, 'c');
-  if (!attributes.empty()) {
-    abilities.answered = true;
-    // The first number is the terminal's class; the rest its attributes.
-    const std::vector<int>& numbers = attributes.front();
-    for (std::size_t i = 1; i < numbers.size(); ++i) {
-      abilities.sixel_images = abilities.sixel_images || numbers[i] == 4;
+  abilities.answered = device_attributes(received).has_value();
+  for (const ImageProtocol* protocol : image_protocols()) {
+    if (const std::optional<ImageOffer> offer = protocol->offer(received)) {
+      abilities.images = protocol;
+      abilities.offer = *offer;
+      break;
     }
   }
-  for (const std::vector<int>& reply : sequences(received, private_reply_start, 'S')) {
-    const bool success = reply.size() >= 3 && reply[1] == 0;
-    if (success && reply[0] == sixel_colours_item) {
-      abilities.sixel_colours = reply[2];
-    } else if (success && reply[0] == sixel_geometry_item && reply.size() == 4) {
-      abilities.sixel_max_width = reply[2];
-      abilities.sixel_max_height = reply[3];
-    }
-  }
-  for (const std::vector<int>& report : sequences(received, reply_start, 't')) {
+  for (const std::vector<int>& report : reply_sequences(received, reply_start, 't')) {
     if (report.size() == 3 && report[0] == 4) {
       abilities.pixel_height = report[1];
       abilities.pixel_width = report[2];
@@ -185,13 +117,22 @@ TerminalAbilities ask_terminal(TerminalHold& hold, bool ask_pixel_size,
       exchange(hold, terminal_queries(ask_pixel_size), replies_complete, deadline));
 }
 
-TerminalAbilities ask_sixel_limits(TerminalHold& hold, std::chrono::milliseconds deadline) {
-  const std::string queries = std::string(sixel_geometry_query) + "\x1b[c";
-  return parse_terminal_replies(exchange(hold, queries, replies_complete, deadline));
+std::optional<ImageOffer> ask_offer_again(TerminalHold& hold, const ImageProtocol& protocol,
+                                          std::chrono::milliseconds deadline) {
+  if (protocol.query_after_resize().empty()) {
+    return std::nullopt;
+  }
+  std::string queries(protocol.query_after_resize());
+  queries += attributes_query;
+  const std::string replies = exchange(hold, queries, replies_complete, deadline);
+  if (!replies_complete(replies)) {
+    return std::nullopt;
+  }
+  return protocol.offer(replies);
 }
 
 std::optional<CursorPosition> parse_cursor_position(std::string_view received) {
-  for (const std::vector<int>& report : sequences(received, reply_start, 'R')) {
+  for (const std::vector<int>& report : reply_sequences(received, reply_start, 'R')) {
     if (report.size() == 2 && report[0] > 0 && report[1] > 0) {
       return CursorPosition{report[0], report[1]};
     }

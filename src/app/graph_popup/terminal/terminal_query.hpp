@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/graph_popup/terminal/image_protocol.hpp"
 #include "app/process/terminal_hold.hpp"
 
 namespace potential {
@@ -24,16 +25,12 @@ enum class TerminalKind {
 // From TERM, and whether TMUX and STY (GNU screen's session) are set.
 TerminalKind terminal_kind(std::string_view term, bool tmux_set, bool screen_set);
 
-// What a terminal can show besides text, as it answered: kitty's graphics
-// protocol, sixel graphics (attribute 4 of its primary device attributes)
-// and the sixel limits it reports (XTSMGRAPHICS), and the sizes it gave.
-// A number it did not give is 0.
+// What a terminal can show besides text, as it answered: the best image
+// protocol it offers and what it offers of it, and the sizes it gave. A
+// number it did not give is 0.
 struct TerminalAbilities {
-  bool kitty_images = false;
-  bool sixel_images = false;
-  int sixel_colours = 0;  // colour registers
-  int sixel_max_width = 0;
-  int sixel_max_height = 0;
+  const ImageProtocol* images = nullptr;  // none: text
+  ImageOffer offer;
   int pixel_width = 0;  // the text area, CSI 14 t
   int pixel_height = 0;
   int cell_width = 0;  // one character cell, CSI 16 t
@@ -41,12 +38,10 @@ struct TerminalAbilities {
   bool answered = false;  // its device attributes came back
 };
 
-// The queries, in the order they are sent: kitty's graphics query (a
-// one-pixel image it would only check, not show), the sixel colour
-// registers and image size the terminal allows, the text area's and a
-// cell's size in pixels when asked for, and last the primary device
-// attributes, which every terminal answers, and in order, so that their
-// reply closes the exchange.
+// The queries, in the order they are sent: each image protocol's, best
+// first, the text area's and a cell's size in pixels when asked for, and
+// last the primary device attributes, which every terminal answers, and in
+// order, so that their reply closes the exchange.
 std::string terminal_queries(bool ask_pixel_size);
 
 // What the replies in `received` say, and whether they are all in.
@@ -59,10 +54,12 @@ bool replies_complete(std::string_view received);
 TerminalAbilities ask_terminal(TerminalHold& hold, bool ask_pixel_size,
                                std::chrono::milliseconds deadline);
 
-// Asks again for the largest sixel image the terminal allows now: it may
-// follow the window's size (xterm's does), and the window was resized.
-// The device attributes close the exchange, as above.
-TerminalAbilities ask_sixel_limits(TerminalHold& hold, std::chrono::milliseconds deadline);
+// Asks again what the terminal offers of `protocol` now that the window
+// was resized (xterm's sixel limit follows its size); nothing where the
+// protocol has nothing to ask again, or no answer came. The device
+// attributes close the exchange, as above.
+std::optional<ImageOffer> ask_offer_again(TerminalHold& hold, const ImageProtocol& protocol,
+                                          std::chrono::milliseconds deadline);
 
 // A cursor position, counted from 1 as the terminal does.
 struct CursorPosition {

@@ -2,6 +2,14 @@
 #include "app/graph_popup/probes/display_probe.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "app/graph_popup/probes/wayland_display_probe.hpp"
 
@@ -70,6 +78,41 @@ TEST(WaylandSocket, IsInTheRuntimeDirectoryUnlessAbsolute) {
   EXPECT_EQ(wayland_socket_path("/tmp/w/sock", nullptr), "/tmp/w/sock");
   EXPECT_EQ(wayland_socket_path("wayland-0", nullptr), std::nullopt);
   EXPECT_EQ(wayland_socket_path("wayland-0", ""), std::nullopt);
+}
+
+// A display that accepts the connection and then says nothing, as a
+// stopped X server or a stalled forward does, is given up on at the
+// deadline, and the reason names it.
+TEST(DisplayProbe, ADisplayThatNeverAnswersIsGivenUpOnAtTheDeadline) {
+  ::mkdir("/tmp/.X11-unix", 01777);
+  int number = 700 + ::getpid() % 200;
+  std::string path;
+  for (;; ++number) {
+    path = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (::access(path.c_str(), F_OK) != 0) {
+      break;
+    }
+  }
+  const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  ASSERT_EQ(::bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(server, 8), 0);
+
+  DisplayEnvironment environment;
+  environment.x_display = ":" + std::to_string(number);
+  const auto started = std::chrono::steady_clock::now();
+  const DisplayProbe probe = DisplayProbe::run(environment, std::chrono::milliseconds(50));
+  const auto took = std::chrono::steady_clock::now() - started;
+  ::close(server);
+  ::unlink(path.c_str());
+
+  EXPECT_FALSE(probe.reachable());
+  EXPECT_NE(probe.problem().find("did not answer within 50 ms"), std::string::npos)
+      << probe.problem();
+  EXPECT_GE(took, std::chrono::milliseconds(50));
+  EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 }  // namespace

@@ -5,20 +5,30 @@
 
 #include <string>
 
+#include "app/graph_popup/terminal/iterm_protocol.hpp"
+#include "app/graph_popup/terminal/kitty_protocol.hpp"
+#include "app/graph_popup/terminal/sixel_protocol.hpp"
+
 namespace potential {
 namespace {
 
 TerminalAbilities sixel(int max_width = 0, int max_height = 0) {
   TerminalAbilities abilities;
-  abilities.sixel_images = true;
-  abilities.sixel_max_width = max_width;
-  abilities.sixel_max_height = max_height;
+  abilities.images = &sixel_protocol();
+  abilities.offer.max_width = max_width;
+  abilities.offer.max_height = max_height;
   return abilities;
 }
 
 TerminalAbilities kitty() {
   TerminalAbilities abilities;
-  abilities.kitty_images = true;
+  abilities.images = &kitty_protocol();
+  return abilities;
+}
+
+TerminalAbilities iterm() {
+  TerminalAbilities abilities;
+  abilities.images = &iterm_protocol();
   return abilities;
 }
 
@@ -38,53 +48,57 @@ TEST(ImageLayout, FitsTheTerminalItsLimitsAndLeavesThePromptsLine) {
       {"xterm 80x24, 10 pt",
        {80, 24, 644, 412},
        sixel(640, 408),
-       {ImageProtocol::sixel, 640, 390, 80, 23, true, 1.21}},
+       {&sixel_protocol(), 640, 390, 80, 23, true, 1.21}},
       {"xterm 90x30, 10 pt",
        {90, 30, 724, 514},
        sixel(720, 510),
-       {ImageProtocol::sixel, 720, 492, 90, 29, true, 1.21}},
+       {&sixel_protocol(), 720, 492, 90, 29, true, 1.21}},
       // Wider than xterm's 1000-pixel limit: both sides shrunk by one
       // factor, the shape of the text area kept.
       {"xterm 84x28, 14 pt",
        {84, 28, 1012, 676},
        sixel(1000, 672),
-       {ImageProtocol::sixel, 1000, 642, 84, 27, true, 1.71}},
+       {&sixel_protocol(), 1000, 642, 84, 27, true, 1.71}},
       {"xterm 120x40, 14 pt",
        {120, 40, 1444, 964},
        sixel(1000, 960),
-       {ImageProtocol::sixel, 1000, 648, 84, 27, true, 1.71}},
+       {&sixel_protocol(), 1000, 648, 84, 27, true, 1.71}},
       {"xterm 150x50, 12 pt",
        {150, 50, 1504, 1004},
        sixel(1000, 1000),
-       {ImageProtocol::sixel, 1000, 648, 100, 33, true, 1.42}},
+       {&sixel_protocol(), 1000, 648, 100, 33, true, 1.42}},
       // Higher than the limit: the width follows the height down.
       {"a tall sixel terminal",
        {40, 60, 400, 1200},
        sixel(1000, 1000),
-       {ImageProtocol::sixel, 338, 996, 34, 50, true, 1.06}},
+       {&sixel_protocol(), 338, 996, 34, 50, true, 1.06}},
       // Foot at scale 2: cells of 20 x 40, text 26 pixels high, and the
       // labels as tall.
       {"foot 80x24 at scale 2",
        {80, 24, 1600, 960},
        sixel(),
-       {ImageProtocol::sixel, 1600, 918, 80, 23, true, 2.85}},
+       {&sixel_protocol(), 1600, 918, 80, 23, true, 2.85}},
       {"mlterm 80x24, no geometry",
        {80, 24, 800, 456},
        sixel(),
-       {ImageProtocol::sixel, 800, 432, 80, 23, true, 1.35}},
+       {&sixel_protocol(), 800, 432, 80, 23, true, 1.35}},
       {"kitty 100x31",
        {100, 31, 800, 527},
        kitty(),
-       {ImageProtocol::kitty, 800, 510, 100, 30, true, 1.21}},
+       {&kitty_protocol(), 800, 510, 100, 30, true, 1.21}},
       // No pixel size anywhere: today's 10 x 20 cells; kitty scales into
       // the cells it is given, a sixel terminal's rows are a guess.
-      {"kitty, no sizes", {80, 24, 0, 0}, kitty(), {ImageProtocol::kitty, 800, 460, 80, 23, true, 1}},
-      {"sixel, no sizes", {80, 24, 0, 0}, sixel(), {ImageProtocol::sixel, 800, 456, 80, 23, false, 1}},
+      {"kitty, no sizes", {80, 24, 0, 0}, kitty(), {&kitty_protocol(), 800, 460, 80, 23, true, 1}},
+      {"WezTerm, no sizes",
+       {80, 24, 0, 0},
+       iterm(),
+       {&iterm_protocol(), 800, 460, 80, 23, true, 1}},
+      {"sixel, no sizes", {80, 24, 0, 0}, sixel(), {&sixel_protocol(), 800, 456, 80, 23, false, 1}},
       // The largest image drawn.
       {"kitty on a 4K screen, small font",
        {640, 240, 5120, 2880},
        kitty(),
-       {ImageProtocol::kitty, 3840, 2160, 480, 180, true, 1}},
+       {&kitty_protocol(), 3840, 2160, 480, 180, true, 1}},
       // A terminal that reports cells of a million pixels: the products of
       // columns and cells would overflow an int.
       {"kitty, cells of a million pixels reported",
@@ -95,12 +109,12 @@ TEST(ImageLayout, FitsTheTerminalItsLimitsAndLeavesThePromptsLine) {
          huge.cell_height = 1'000'000;
          return huge;
        }(),
-       {ImageProtocol::kitty, 3840, 2160, 1, 1, true, 10.8}},
+       {&kitty_protocol(), 3840, 2160, 1, 1, true, 10.8}},
   };
   for (const Case& c : cases) {
     const std::optional<ImageLayout> layout = image_layout(c.size, c.abilities);
     ASSERT_TRUE(layout.has_value()) << c.terminal;
-    EXPECT_EQ(layout->protocol, c.expected.protocol) << c.terminal;
+    EXPECT_EQ(layout->protocol->name(), c.expected.protocol->name()) << c.terminal;
     EXPECT_EQ(layout->width, c.expected.width) << c.terminal;
     EXPECT_EQ(layout->height, c.expected.height) << c.terminal;
     EXPECT_EQ(layout->columns, c.expected.columns) << c.terminal;

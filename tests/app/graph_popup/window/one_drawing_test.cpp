@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/graph_popup/render/plot_pixels.hpp"
-#include "app/graph_popup/terminal/terminal_image.hpp"
+#include "app/graph_popup/terminal/kitty_protocol.hpp"
 #include "app/grid.hpp"
 #include "window_fixture.hpp"
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/graph_popup/render/plot_pixels.hpp"
+#include "app/graph_popup/terminal/image_protocol.hpp"
 
 namespace potential {
 
@@ -70,22 +71,11 @@ class SixelImageParts {
 // What closes a sixel image cut off in the middle (ST).
 inline constexpr std::string_view sixel_closing = "\x1b\\";
 
-// Where kitty shows an image: over this many columns and rows from the
-// cursor, scaled to fill them, the cursor left where it was (C=1).
-struct KittyPlacement {
-  int columns;
-  int rows;
-};
-
-// An image in kitty's graphics protocol: its RGB pixels (f=24, s=, v=)
-// compressed with zlib (o=z), transmitted and shown in one go (a=T), as
-// base64 in chunks of at most 4096 bytes, the terminal asked not to reply
-// (q=2). Empty if it cannot be encoded.
-std::string kitty_image(const PlotPixels& image, KittyPlacement placement);
-
-// What closes a kitty transmission cut off in the middle: ST ends the
-// chunk, and an empty last chunk ends the transmission, which the terminal
-// would otherwise go on taking the next graphics command into.
-inline constexpr std::string_view kitty_closing = "\x1b\\\x1b_Gm=0,q=2;\x1b\\";
+// Sixel graphics, offered where the device attributes name them (4); the
+// colour registers and the largest image from XTSMGRAPHICS, asked again
+// after a resize (xterm's limit follows its window); images in bands of six
+// rows, written as they are made; the cursor left on the image's last row
+// or below it.
+const ImageProtocol& sixel_protocol();
 
 }  // namespace potential

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/graph_popup/terminal/terminal_image.hpp"
+#include "app/graph_popup/terminal/sixel_protocol.hpp"
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -11,34 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/graph_popup/render/zlib_library.hpp"
+#include "app/graph_popup/terminal/terminal_replies.hpp"
 
 namespace potential {
 
 namespace {
-
-std::string base64(std::string_view bytes) {
-  static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t left = bytes.size() - i;
-    const unsigned group = static_cast<unsigned char>(bytes[i]) << 16 |
-                           (left > 1 ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0) |
-                           (left > 2 ? static_cast<unsigned char>(bytes[i + 2]) : 0);
-    text += digits[(group >> 18) & 63];
-    text += digits[(group >> 12) & 63];
-    text += left > 1 ? digits[(group >> 6) & 63] : '=';
-    text += left > 2 ? digits[group & 63] : '=';
-  }
-  return text;
-}
-
-void append_number(std::string& text, long number) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  text.append(digits, end);
-}
 
 // --- The palette ----------------------------------------------------------
 
@@ -633,56 +609,73 @@ std::string sixel_image(PictureView picture, int colours) {
   return whole_sixel_image(picture, colours);
 }
 
-std::string kitty_image(const PlotPixels& image, KittyPlacement placement) {
-  const std::size_t size = image.rgb.size();
-  if (image.width <= 0 || image.height <= 0 ||
-      size != 3 * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
-    return std::string();
-  }
-  const ZlibLibrary* zlib = zlib_library();
-  if (zlib == nullptr) {
-    return std::string();
-  }
-  // A graph is mostly runs of one colour: the fastest level compresses it
-  // nearly as well as the best, at a fraction of the time.
-  uLongf compressed_size = zlib->compress_bound(static_cast<uLong>(size));
-  std::string compressed(compressed_size, '\0');
-  if (zlib->compress(reinterpret_cast<Bytef*>(compressed.data()), &compressed_size,
-                     image.rgb.data(), static_cast<uLong>(size), Z_BEST_SPEED) != Z_OK) {
-    return std::string();
-  }
-  compressed.resize(compressed_size);
-  const std::string payload = base64(compressed);
+namespace {
 
-  std::string keys = "a=T,f=24,o=z,s=";
-  append_number(keys, image.width);
-  keys += ",v=";
-  append_number(keys, image.height);
-  if (placement.columns > 0 && placement.rows > 0) {
-    keys += ",c=";
-    append_number(keys, placement.columns);
-    keys += ",r=";
-    append_number(keys, placement.rows);
-  }
-  keys += ",C=1,q=2,";
+// XTSMGRAPHICS, read (1) the current value of the colour registers (item 1)
+// and of the largest sixel image (item 2); the reply repeats the item, then
+// a status (0 for success) and the values.
+constexpr std::string_view sixel_queries = "\x1b[?1;1;0S\x1b[?2;1;0S";
+constexpr std::string_view sixel_geometry_query = "\x1b[?2;1;0S";
+constexpr int sixel_colours_item = 1;
+constexpr int sixel_geometry_item = 2;
+// The device attribute that says a terminal draws sixels.
+constexpr int sixel_attribute = 4;
 
-  constexpr std::size_t chunk = 4096;
-  std::string escapes;
-  escapes.reserve(payload.size() + payload.size() / chunk * 16 + 64);
-  for (std::size_t at = 0;; at += chunk) {
-    const bool last = at + chunk >= payload.size();
-    escapes += "\x1b_G";
-    if (at == 0) {
-      escapes += keys;
+class SixelProtocol final : public ImageProtocol {
+ public:
+  std::string_view name() const override { return "sixel"; }
+  std::string_view query() const override { return sixel_queries; }
+  std::string_view query_after_resize() const override { return sixel_geometry_query; }
+
+  std::optional<ImageOffer> offer(std::string_view replies) const override {
+    const std::optional<std::vector<int>> attributes = device_attributes(replies);
+    // The first number is the terminal's class; the rest its attributes.
+    if (!attributes || std::find(attributes->begin() + 1, attributes->end(), sixel_attribute) ==
+                           attributes->end()) {
+      return std::nullopt;
     }
-    escapes += last ? "m=0;" : "m=1;";
-    escapes.append(payload, at, std::min(chunk, payload.size() - at));
-    escapes += "\x1b\\";
-    if (last) {
-      break;
+    ImageOffer offer;
+    for (const std::vector<int>& reply : reply_sequences(replies, private_reply_start, 'S')) {
+      const bool success = reply.size() >= 3 && reply[1] == 0;
+      if (success && reply[0] == sixel_colours_item) {
+        offer.colours = reply[2];
+      } else if (success && reply[0] == sixel_geometry_item && reply.size() == 4) {
+        offer.max_width = reply[2];
+        offer.max_height = reply[3];
+      }
     }
+    return offer;
   }
-  return escapes;
+
+  int row_multiple() const override { return band_height; }
+  bool fills_cells() const override { return false; }
+  CursorAfterImage cursor_after() const override { return CursorAfterImage::varies; }
+
+  // Written band by band as the bands are made, each part taken in by the
+  // terminal while the next is made.
+  bool encode(PictureView picture, ImageCells, const ImageOffer& offer,
+              ImagePartSink& sink) const override {
+    // Kept for the run, as the picture is: the next image is made in the
+    // memory of this one.
+    static SixelMemory memory;
+    SixelImageParts parts(picture, offer.colours > 0 ? offer.colours : max_sixel_colours, memory);
+    std::string_view part = parts.next();
+    if (part.empty()) {
+      return false;
+    }
+    for (; !part.empty() && sink.take(part); part = parts.next()) {
+    }
+    return true;
+  }
+
+  std::string_view closing() const override { return sixel_closing; }
+};
+
+}  // namespace
+
+const ImageProtocol& sixel_protocol() {
+  static const SixelProtocol protocol;
+  return protocol;
 }
 
 }  // namespace potential
