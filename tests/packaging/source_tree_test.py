@@ -233,7 +233,7 @@ def readme_environment():
     with open(os.path.join(SOURCE_DIR, "README.md")) as readme:
         sections = re.split(r"(?m)^## ", readme.read())
     told = [text for text in sections
-            if text.startswith(("Set up and run\n", "When the surroundings fail\n"))]
+            if text.startswith(("Running\n", "When the surroundings fail\n"))]
     assert len(told) == 2, "README sections not found"
     names = set()
     for text in told:
