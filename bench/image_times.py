@@ -20,7 +20,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from image_terminal import TimedOut, first_image  # noqa: E402
+from terminal_pty import KITTY, UNBOUNDED_SIXEL, TimedOut, first_image  # noqa: E402
 
 SHAPES = ("zigzag", "random", "sine")
 COUNTS = (100, 2000, 10000, 100000, 1000000)
@@ -37,6 +37,7 @@ def main():
     parser.add_argument("--timeout", type=float, default=60)
     args = parser.parse_args()
     width, height = (int(n) for n in args.size.split("x"))
+    answers = KITTY if args.kitty else UNBOUNDED_SIXEL
 
     print("%s images at %d x %d, seconds to the prompt (median of %d)"
           % ("kitty" if args.kitty else "sixel", width, height, args.runs))
@@ -48,7 +49,7 @@ def main():
             for _ in range(args.runs):
                 try:
                     seconds, _ = first_image([args.graph_call, shape, str(count)], (width, height),
-                                             kitty=args.kitty, timeout=args.timeout)
+                                             answers, timeout=args.timeout)
                 except TimedOut:
                     times = None
                     break

@@ -16,7 +16,7 @@ alternating:
 
 The terminal is a pseudo-terminal that answers the program's question as
 xterm does, and reads as a terminal does, without searching again what it
-has read. So that its own share can be told from the program's, the same
+has read (tests/e2e/terminal_pty.py). So that its own share can be told from the program's, the same
 images are also sent by a stand-in that only writes them (the first
 program's bytes, read back), after Enter and after a resize. Prints the
 median, the least and the most of each over the rounds. Exits with 1 when a
@@ -34,7 +34,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from terminal_pty import (FIRST_PROMPT, LAST_PROMPT, SIXEL_ATTRIBUTES,  # noqa: E402
-                          FakeTerminal, Terminal, profiles, sixel_images)
+                          FakeTerminal, Terminal, Unattended, profiles, sixel_images)
 
 ROWS, COLUMNS, PIXELS = 40, 120, (1200, 800)
 RESIZED = (38, 110, (1100, 760))
@@ -45,39 +45,9 @@ FIRST_LIMIT = 0.5  # of gnuplot's first image
 FIRST_AIM = 0.4
 LATER_LIMIT = 5.0  # milliseconds
 
-# A query is a few dozen bytes at most: what the terminal has read more
-# than this long ago cannot begin one still to come in whole.
-LONGEST_QUERY = 256
-
 
 class Failed(Exception):
     pass
-
-
-class Quiet:
-    """What FakeTerminal reports to: here, failures end the run."""
-
-    def fail(self, message):
-        raise Failed(message)
-
-    def addCleanup(self, function):
-        pass
-
-
-class ReadingTerminal(FakeTerminal):
-    """FakeTerminal as a terminal reads: what comes in is added to what
-    came before without copying that, and only what is new is searched for
-    queries. The tests' terminal searches everything since the last query
-    again at each read, which costs more than the program's writing where
-    an image comes in 4 KB reads."""
-
-    def __init__(self, *arguments, **settings):
-        super().__init__(*arguments, **settings)
-        self.output = bytearray(self.output)
-
-    def answer(self):
-        super().answer()
-        self.scanned = max(self.scanned, len(self.output) - LONGEST_QUERY)
 
 
 # The stand-in: it writes the image it is given where the program would
@@ -120,8 +90,8 @@ def time_images(command):
     milliseconds, and the first image's bytes."""
     answers = Terminal(attributes=SIXEL_ATTRIBUTES, colours=1024)
     started = time.monotonic()
-    terminal = ReadingTerminal(Quiet(), command, ROWS, COLUMNS, pixels=PIXELS, answers=answers,
-                               controlling=True)
+    terminal = FakeTerminal(Unattended(), command, ROWS, COLUMNS, pixels=PIXELS, answers=answers,
+                            controlling=True)
     try:
         until_image_end(terminal)
         first = milliseconds(started)
@@ -139,7 +109,7 @@ def time_images(command):
         terminal.press()
         if terminal.wait() != 0:
             raise Failed("%s failed" % command[0])
-        return first, second, resize, bytes(sixel_images(terminal.output)[0])
+        return first, second, resize, sixel_images(terminal.output)[0]
     finally:
         terminal.close()
 
@@ -159,12 +129,12 @@ def gnuplot_script(folder):
 
 def time_gnuplot(script):
     started = time.monotonic()
-    terminal = ReadingTerminal(Quiet(), ["gnuplot", script], ROWS, COLUMNS, pixels=PIXELS)
+    terminal = FakeTerminal(Unattended(), ["gnuplot", script], ROWS, COLUMNS, pixels=PIXELS)
     try:
         until_image_end(terminal)
         first = milliseconds(started)
         terminal.wait()
-        return first, bytes(sixel_images(terminal.output)[0])
+        return first, sixel_images(terminal.output)[0]
     finally:
         terminal.close()
 

@@ -11,7 +11,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from image_terminal import first_image  # noqa: E402
+from terminal_pty import KITTY, first_image  # noqa: E402
 
 GRAPH_CALL = None
 SIZE = (3840, 2160)
@@ -34,7 +34,7 @@ class ImagesOfLargeData(unittest.TestCase):
                     self.assertLess(seconds, LIMIT)
 
     def test_a_million_points_in_no_order_as_a_kitty_image_in_bounded_time(self):
-        seconds, output = first_image([GRAPH_CALL, "random", "1000000"], SIZE, kitty=True)
+        seconds, output = first_image([GRAPH_CALL, "random", "1000000"], SIZE, KITTY)
         self.assertIn(b"\x1b_Ga=T,f=24,o=z", output)  # raw pixels through zlib
         self.assertLess(seconds, LIMIT)
 

@@ -14,9 +14,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_pty import (FIRST_PROMPT, KITTY, LAST_PROMPT, PLAIN_ATTRIBUTES,  # noqa: E402
-                          SIGNAL_NAMES, SIXEL_ATTRIBUTES, UNSHOWN, WEZTERM, XTERM,
-                          FakeTerminal, Terminal, assert_curve_follows, decode, headless_env,
-                          iterm_images, kitty_images, profiles, sixel_images)
+                          SIGNAL_NAMES, SIXEL_ATTRIBUTES, UNBOUNDED_SIXEL, UNSHOWN, WEZTERM,
+                          XTERM, FakeTerminal, Terminal, assert_curve_follows, decode,
+                          headless_env, iterm_images, kitty_images, profiles, sixel_images)
 
 PROGRAM = None
 QUERY_TRACES = (b"\x1b_G", b"\x1b[c", b"\x1b[>q", b"\x1b[14t", b"\x1b[?1;1;0S", b"\x1b[6n")
@@ -259,8 +259,8 @@ class OnSignals(unittest.TestCase):
         return terminal
 
     def during_sixel_image(self):
-        answers = Terminal(attributes=SIXEL_ATTRIBUTES)  # no limit: a large image
-        terminal = start(self, 40, 120, pixels=(1920, 1080), answers=answers)
+        # No limit: a large image.
+        terminal = start(self, 40, 120, pixels=(1920, 1080), answers=UNBOUNDED_SIXEL)
         terminal.read_until(b"\x1bP")
         terminal.reading = False  # a slow link: the program blocks mid-image
         self.assertTrue(terminal.blocked_writing(), "the image is not held up")

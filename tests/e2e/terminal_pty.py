@@ -2,9 +2,9 @@
 """A pseudo-terminal with the program in it, standing in for a terminal of
 some kind: it answers the program's queries as that terminal would (or
 late, or not at all), reads what the program writes (or stops reading, as a
-slow link would), and keeps all of it. Also the images in that output,
-decoded by ImageMagick, and the profiles the program shows, from the
-series itself."""
+slow link would), and keeps all of it; run by a test, or by a benchmark
+timing the first image. Also the images in that output, decoded by
+ImageMagick, and the profiles the program shows, from the series itself."""
 
 import base64
 import fcntl
@@ -28,6 +28,9 @@ CURVE = (31, 119, 180)  # the curve's colour in the window and the images
 
 # The queries the program may send, as a terminal sees them.
 QUERIES = re.compile(rb"\x1b_G([^;\x1b]*);[^\x1b]*\x1b\\|\x1b\[([?>][0-9;]*|[0-9;]*)([A-Za-z])")
+# A query is a few dozen bytes at most: what came in more than this long
+# before the end of what was looked at cannot begin one still to come whole.
+LONGEST_QUERY = 256
 
 # What a terminal takes in without showing: application program commands,
 # device control strings (sixel images) and control sequences.
@@ -86,6 +89,9 @@ class Terminal:
 
 
 XTERM = Terminal(attributes=SIXEL_ATTRIBUTES, colours=1024, geometry=(1000, 1000))
+# Sixel images and no word of their limits: an image as large as the
+# terminal.
+UNBOUNDED_SIXEL = Terminal(attributes=SIXEL_ATTRIBUTES)
 KITTY = Terminal(attributes=PLAIN_ATTRIBUTES, kitty=True)
 # WezTerm as it starts: sixels in its attributes, and iTerm2's inline
 # images, which its name tells.
@@ -98,7 +104,8 @@ class FakeTerminal:
     `rows` x `columns` (and the kernel's pixel size), answering as
     `answers` does. With `controlling`
     the terminal is the program's controlling terminal, so that a resize
-    sends SIGWINCH as a real one does."""
+    sends SIGWINCH as a real one does. `test` is the test case its
+    failures and cleanups go to, or an Unattended outside a test."""
 
     def __init__(self, test, program, rows, columns, pixels=(0, 0), answers=SILENT,
                  controlling=False, env=None, reply_delay=0.0, flood=b""):
@@ -118,13 +125,19 @@ class FakeTerminal:
                 os.setsid()
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
         command = [program] if isinstance(program, str) else list(program)
+        self.started = time.monotonic()
         self.process = subprocess.Popen(
             command, env=env or headless_env(), stdin=slave, stdout=slave, stderr=slave,
             start_new_session=not controlling, preexec_fn=take_terminal)
         os.close(slave)
-        self.output = b""
+        # What came in, added to as a terminal adds to its own: each read
+        # appended without copying what came before, only what is new
+        # searched. Where an image comes in 4 KB reads, searching and
+        # copying everything again at each read would cost more than the
+        # program's writing, and be timed with it.
+        self.received = bytearray()
         self.consumed = 0  # how far the test has read
-        self.scanned = 0
+        self.scanned = 0  # where a query not answered yet may begin
         self.pending = []  # (when, reply) not sent yet
         self.reading = True
         test.addCleanup(self.close)
@@ -132,6 +145,11 @@ class FakeTerminal:
     def resize(self, rows, columns, pixels=(0, 0), descriptor=None):
         fcntl.ioctl(self.master if descriptor is None else descriptor, termios.TIOCSWINSZ,
                     struct.pack("HHHH", rows, columns, pixels[0], pixels[1]))
+
+    @property
+    def output(self):
+        """Everything the program has written so far."""
+        return bytes(self.received)
 
     def close(self):
         if self.process.poll() is None:
@@ -145,14 +163,17 @@ class FakeTerminal:
 
     def answer(self):
         """Answers the queries that came in whole, in their order."""
-        for match in QUERIES.finditer(self.output, self.scanned):
+        for match in QUERIES.finditer(self.received, self.scanned):
             self.scanned = match.end()
-            reply = self.answers.reply(match.group(1), match.group(2), match.group(3))
+            keys, parameters, final = (None if group is None else bytes(group)
+                                       for group in match.groups())
+            reply = self.answers.reply(keys, parameters, final)
             if reply:
                 if self.flood:
                     reply = self.flood + reply
                     self.flood = b""
                 self.pending.append((time.monotonic() + self.reply_delay, reply))
+        self.scanned = max(self.scanned, len(self.received) - LONGEST_QUERY)
         now = time.monotonic()
         while self.pending and self.pending[0][0] <= now:
             os.write(self.master, self.pending.pop(0)[1])
@@ -171,7 +192,7 @@ class FakeTerminal:
                 chunk = b""
             if not chunk:
                 return False
-            self.output += chunk
+            self.received += chunk
         self.answer()
         return True
 
@@ -179,24 +200,37 @@ class FakeTerminal:
         """Everything from where the last read ended up to and including the
         next `marker`, a bytes string or a compiled pattern."""
         start = self.consumed
-        pattern = marker if hasattr(marker, "search") else re.compile(re.escape(marker))
-        find = pattern.search
+        if hasattr(marker, "search"):
+            def find():  # a pattern's match may begin anywhere since the start
+                found = marker.search(self.received, start)
+                return found.end() if found else -1
+        else:
+            looked = start  # where the marker, not found so far, may begin
+
+            def find():
+                nonlocal looked
+                at = self.received.find(marker, looked)
+                if at < 0:
+                    looked = max(start, len(self.received) - len(marker) + 1)
+                    return -1
+                return at + len(marker)
         deadline = time.monotonic() + timeout
-        while not find(self.output, start):
+        while (end := find()) < 0:
             if time.monotonic() > deadline:
-                self.test.fail("no %r from the program; got %r" % (marker, self.output[-300:]))
+                self.test.fail("no %r from the program; got %r"
+                               % (marker, bytes(self.received[-300:])))
             if not self.pump(0.05):
                 self.test.fail("the terminal closed before %r" % (marker,))
-        self.consumed = find(self.output, start).end()
-        return self.output[start:self.consumed]
+        self.consumed = end
+        return bytes(self.received[start:end])
 
     def read_for(self, seconds):
         """What comes within `seconds`, after what was read before."""
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline and self.pump(0.02):
             pass
-        start, self.consumed = self.consumed, len(self.output)
-        return self.output[start:]
+        start, self.consumed = self.consumed, len(self.received)
+        return bytes(self.received[start:])
 
     def wait(self, timeout=10):
         """The program's exit status, reading what it writes meanwhile."""
@@ -232,6 +266,51 @@ class FakeTerminal:
     def unread_input(self):
         """Whether input is left for whatever reads the terminal next."""
         return bool(select.select([self.slave_copy], [], [], 0.05)[0])
+
+
+class TimedOut(Exception):
+    """Where a test would fail, a FakeTerminal run outside one raises this:
+    what it waited for did not come in time, or the terminal closed first."""
+
+
+class Unattended:
+    """What a FakeTerminal reports to outside a test (a benchmark): a
+    failure raises TimedOut, and the cleanups wait for close()."""
+
+    def __init__(self):
+        self.cleanups = []
+
+    def fail(self, message):
+        raise TimedOut(message)
+
+    def addCleanup(self, function):
+        self.cleanups.append(function)
+
+    def close(self):
+        while self.cleanups:
+            self.cleanups.pop()()
+
+
+def first_image(command, pixels, answers=UNBOUNDED_SIXEL, rows=60, columns=240, timeout=60):
+    """(seconds from the start to the prompt under the first graph,
+    everything written until then), the command run outside a test on a
+    terminal of rows x columns cells and `pixels` answering as `answers`;
+    TimedOut where the prompt has not come within `timeout` seconds. The
+    program is then sent Enter, and ended if it has not ended by itself
+    within ten seconds."""
+    unattended = Unattended()
+    try:
+        terminal = FakeTerminal(unattended, command, rows, columns, pixels, answers)
+        output = terminal.read_until(FIRST_PROMPT, timeout)
+        elapsed = time.monotonic() - terminal.started
+        terminal.press()
+        try:
+            terminal.wait(10)
+        except TimedOut:
+            pass  # ended below
+        return elapsed, output
+    finally:
+        unattended.close()
 
 
 # --- Images ---------------------------------------------------------------
