@@ -198,7 +198,9 @@ class FakeTerminal:
 
     def read_until(self, marker, timeout=20):
         """Everything from where the last read ended up to and including the
-        next `marker`, a bytes string or a compiled pattern."""
+        next `marker`, a bytes string or a compiled pattern. The test fails
+        after `timeout` seconds without it, or as soon as the program has
+        ended and all it wrote has been read without it."""
         start = self.consumed
         if hasattr(marker, "search"):
             def find():  # a pattern's match may begin anywhere since the start
@@ -219,8 +221,12 @@ class FakeTerminal:
             if time.monotonic() > deadline:
                 self.test.fail("no %r from the program; got %r"
                                % (marker, bytes(self.received[-300:])))
+            ended = self.ended()  # then all it wrote is in the terminal
             if not self.pump(0.05):
                 self.test.fail("the terminal closed before %r" % (marker,))
+            if ended and not select.select([self.master], [], [], 0)[0] and find() < 0:
+                self.test.fail("the program ended before %r; got %r"
+                               % (marker, bytes(self.received[-300:])))
         self.consumed = end
         return bytes(self.received[start:end])
 
@@ -231,6 +237,11 @@ class FakeTerminal:
             pass
         start, self.consumed = self.consumed, len(self.received)
         return bytes(self.received[start:])
+
+    def ended(self):
+        """Whether the program has ended, leaving it to be reaped by wait()."""
+        return self.process.returncode is not None or os.waitid(
+            os.P_PID, self.process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
 
     def wait(self, timeout=10):
         """The program's exit status, reading what it writes meanwhile."""
