@@ -104,11 +104,14 @@ class FakeTerminal:
     `rows` x `columns` (and the kernel's pixel size), answering as
     `answers` does. With `controlling`
     the terminal is the program's controlling terminal, so that a resize
-    sends SIGWINCH as a real one does. `test` is the test case its
-    failures and cleanups go to, or an Unattended outside a test."""
+    sends SIGWINCH as a real one does. `setup`, if given, is called with
+    the terminal's descriptor before the program starts, to leave it in
+    the modes or with the flags a parent may leave it. `test` is the test
+    case its failures and cleanups go to, or an Unattended outside a
+    test."""
 
     def __init__(self, test, program, rows, columns, pixels=(0, 0), answers=SILENT,
-                 controlling=False, env=None, reply_delay=0.0, flood=b""):
+                 controlling=False, env=None, reply_delay=0.0, flood=b"", setup=None):
         self.test = test
         self.answers = answers
         self.reply_delay = reply_delay
@@ -116,6 +119,8 @@ class FakeTerminal:
         self.master, slave = os.openpty()
         self.slave_copy = os.dup(slave)
         self.resize(rows, columns, pixels, slave)
+        if setup is not None:
+            setup(slave)
         self.modes_before = termios.tcgetattr(self.slave_copy)
 
         def take_terminal():
@@ -140,6 +145,7 @@ class FakeTerminal:
         self.scanned = 0  # where a query not answered yet may begin
         self.pending = []  # (when, reply) not sent yet
         self.reading = True
+        self.peak_memory_kib = None  # the program's, once wait() has seen it end
         test.addCleanup(self.close)
 
     def resize(self, rows, columns, pixels=(0, 0), descriptor=None):
@@ -244,9 +250,16 @@ class FakeTerminal:
             os.P_PID, self.process.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
 
     def wait(self, timeout=10):
-        """The program's exit status, reading what it writes meanwhile."""
+        """The program's exit status, reading what it writes meanwhile; its
+        peak memory is then in peak_memory_kib (if it was not reaped
+        elsewhere first)."""
         deadline = time.monotonic() + timeout
-        while self.process.poll() is None:
+        while self.process.returncode is None:
+            pid, status, usage = os.wait4(self.process.pid, os.WNOHANG)
+            if pid:
+                self.process.returncode = os.waitstatus_to_exitcode(status)
+                self.peak_memory_kib = usage.ru_maxrss
+                break
             if time.monotonic() > deadline:
                 self.test.fail("the program did not end")
             self.pump(0.02)
@@ -271,8 +284,12 @@ class FakeTerminal:
             time.sleep(0.02)
         return False
 
+    def modes(self):
+        """The terminal's modes as they are now."""
+        return termios.tcgetattr(self.slave_copy)
+
     def modes_kept(self):
-        return termios.tcgetattr(self.slave_copy) == self.modes_before
+        return self.modes() == self.modes_before
 
     def unread_input(self):
         """Whether input is left for whatever reads the terminal next."""
