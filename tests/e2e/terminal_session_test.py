@@ -11,11 +11,11 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from program_run import ProgramRun  # noqa: E402
-from terminal_pty import FIRST_PROMPT, LAST_PROMPT, UNSHOWN, FakeTerminal, headless_env  # noqa: E402
+from program_run import TITLE, ProgramRun  # noqa: E402
+from terminal_pty import (FIRST_PROMPT, LAST_PROMPT, UNSHOWN, FakeTerminal,  # noqa: E402
+                          headless_env)
 
 PROGRAM = None
-TITLE = "V tegen x"
 
 
 def shown(screen):
