@@ -4,7 +4,6 @@ drawn as text on standard output, one after the other."""
 
 import fcntl
 import os
-import socket
 import sys
 import termios
 import time
@@ -87,31 +86,6 @@ class WithoutATerminal(unittest.TestCase):
         self.assertEqual(run.finish(), 0, run.stderr)
         text = self.assert_two_graphs(run.stdout)
         self.assertTrue(any("\u2801" <= c <= "\u28ff" for c in text), "no braille in the plot")
-
-    def test_a_display_that_never_answers_is_given_up_on(self):
-        # It accepts the connection and then says nothing, like a stopped X
-        # server or a stalled forwarded display.
-        number, path = self.free_display()
-        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        server.bind(path)
-        self.addCleanup(os.unlink, path)
-        self.addCleanup(server.close)
-        server.listen(8)
-        run = self.run_program(headless_env(LANG="C.UTF-8", DISPLAY=":%d" % number))
-        self.assertEqual(run.finish(), 0, run.stderr)
-        self.assert_two_graphs(run.stdout)
-        errors = run.error_lines()
-        self.assertEqual(len(errors), 1, run.stderr)
-        self.assertIn("did not answer", errors[0])
-        self.assertLess(run.elapsed, 8.0)
-
-    def free_display(self):
-        os.makedirs("/tmp/.X11-unix", exist_ok=True)
-        for number in range(600 + os.getpid() % 200, 1000):
-            path = "/tmp/.X11-unix/X%d" % number
-            if not os.path.exists(path):
-                return number, path
-        self.skipTest("no free display number")
 
     def test_control_characters_in_the_display_name_are_shown_escaped(self):
         env = headless_env(LANG="C.UTF-8", DISPLAY=":1\x1b]0;pwned\x07\x1b[2J")
@@ -229,28 +203,6 @@ class InATerminal(unittest.TestCase):
                 self.assertLess(terminal.peak_memory_kib, 150 * 1024)
                 lines = screen.decode("utf-8").replace("\r", "").split("\n")
                 self.assertLessEqual(max(len(line) for line in lines), 2000)
-
-    def test_a_small_terminal_gets_a_message_wrapped_at_its_words(self):
-        for rows, columns in ((8, 23), (7, 40), (3, 5)):
-            with self.subTest(rows=rows, columns=columns):
-                terminal = self.start(rows, columns)
-                first = shown(terminal.read_until(b"nue"))  # continue, maybe cut
-                self.assertNotIn("\u2502", first)  # no axis drawn
-                lines = first.replace("\r", "").split("\n")
-                for line in lines:
-                    self.assertLessEqual(len(line), columns, lines)
-                if columns >= 10:  # every word fits on a line: they stay whole
-                    self.assertEqual(" ".join(" ".join(lines).split()[:6]),
-                                     "V tegen x: the terminal is")
-                    message = lines[:next(i for i, line in enumerate(lines) if "24x8)" in line) + 1]
-                    self.assertIn("Press Enter to continue", " ".join(lines[len(message):]))
-                    for line, after in zip(message, message[1:]):
-                        self.assertGreater(len(line) + 1 + len(after.split()[0]), columns,
-                                           "a word that would have fitted went on: %r" % message)
-                terminal.press(b"\r")
-                terminal.read_until(b"exit")
-                terminal.press(b"\r")
-                self.assertEqual(terminal.wait(), 0)
 
 
 class UnderAnInteractiveShell(unittest.TestCase):

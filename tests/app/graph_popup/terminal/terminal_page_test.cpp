@@ -124,24 +124,39 @@ TEST(TerminalPage, TextFillsTheScreenAboveThePrompt) {
 }
 
 // Too small for a graph: a message saying so, and the prompt, each wrapped
-// at its words to the terminal's width.
+// at its words to the terminal's width: a word goes on the next line only
+// where it would not have fitted, and only a word longer than a line is
+// broken. No axis is drawn.
 TEST(TerminalPage, ATerminalTooSmallGetsAMessageWrappedAtItsWords) {
-  const Page page = terminal_page(graph, {{23, 8, 0, 0},
-                                          TerminalKind::askable,
-                                          TextCharset::braille,
-                                          PageStart::first,
-                                          next_prompt,
-                                          std::nullopt});
-  EXPECT_EQ(page.before,
+  const auto page_for = [](TerminalSize size) {
+    return terminal_page(graph, {size, TerminalKind::askable, TextCharset::braille,
+                                 PageStart::first, next_prompt, std::nullopt})
+        .before;
+  };
+  EXPECT_EQ(page_for({23, 8, 0, 0}),
             "V tegen x: the terminal\nis too small for the\ngraph (23x8; it needs\n24x8)\n"
             "Press Enter to continue");
-  const Page narrow = terminal_page(graph, {{10, 30, 0, 0},
-                                            TerminalKind::askable,
-                                            TextCharset::braille,
-                                            PageStart::first,
-                                            next_prompt,
-                                            std::nullopt});
-  EXPECT_TRUE(narrow.before.ends_with("\nPress\nEnter to\ncontinue")) << narrow.before;
+  EXPECT_TRUE(page_for({10, 30, 0, 0}).ends_with("\nPress\nEnter to\ncontinue"));
+  EXPECT_EQ(page_for({5, 3, 0, 0}).substr(0, 11), "V\ntegen\nx:\n");
+  for (const TerminalSize size :
+       {TerminalSize{23, 8, 0, 0}, {40, 7, 0, 0}, {5, 3, 0, 0}, {10, 30, 0, 0}}) {
+    const std::string page = page_for(size);
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.lines));
+    EXPECT_EQ(page.find("\u2502"), std::string::npos) << "an axis drawn";
+    const std::vector<std::string> lines = lines_of(page);
+    std::size_t message_end = 0;  // the line after the message's last
+    while (message_end < lines.size() && lines[message_end++].find("24x8)") == std::string::npos) {
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(lines[i].size(), static_cast<std::size_t>(size.columns)) << lines[i];
+      if (i + 1 < message_end && size.columns >= 10) {
+        const std::string next_word = lines[i + 1].substr(0, lines[i + 1].find(' '));
+        EXPECT_GT(lines[i].size() + 1 + next_word.size(), static_cast<std::size_t>(size.columns))
+            << "a word that would have fitted went on: " << lines[i];
+      }
+    }
+    EXPECT_TRUE(page.ends_with(size.columns >= 23 ? "\nPress Enter to continue" : "nue"));
+  }
   EXPECT_FALSE(fits_a_graph({23, 8, 0, 0}));
   EXPECT_FALSE(fits_a_graph({24, 7, 0, 0}));
   EXPECT_TRUE(fits_a_graph({24, 8, 0, 0}));
