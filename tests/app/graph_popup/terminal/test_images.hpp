@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Small images for the encoders' tests, and base64 read back.
+// Small images for the encoders' tests, and base64 read back (also for
+// the window's test that the terminal's image is the window's pixels).
 #pragma once
 
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/graph_popup/render/plot_pixels.hpp"
 
 namespace potential {
 
-inline std::string from_base64(const std::string& text) {
-  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+inline std::string from_base64(std::string_view text) {
+  static constexpr std::string_view digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string bytes;
   unsigned group = 0;
   int bits = 0;

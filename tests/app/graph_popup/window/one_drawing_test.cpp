@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../terminal/test_images.hpp"
 #include "app/graph_popup/render/plot_pixels.hpp"
 #include "app/graph_popup/terminal/kitty_protocol.hpp"
 #include "app/grid.hpp"
@@ -63,26 +64,6 @@ RgbImage png_file_pixels(const QString& path) {
                Rgb(pixels, pixels + static_cast<std::ptrdiff_t>(width) * height * 3)};
   stbi_image_free(pixels);
   return out;
-}
-
-std::string from_base64(std::string_view text) {
-  static constexpr std::string_view digits =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string bytes;
-  unsigned group = 0;
-  int bits = 0;
-  for (const char c : text) {
-    if (c == '=') {
-      break;
-    }
-    group = group << 6 | static_cast<unsigned>(digits.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes += static_cast<char>((group >> bits) & 0xff);
-    }
-  }
-  return bytes;
 }
 
 // The value of a key ("s=704") among a chunk's keys, or -1.
