@@ -26,6 +26,7 @@ is the aim), each later image's median under 5 ms."""
 import argparse
 import os
 import re
+import signal
 import statistics
 import sys
 import tempfile
@@ -58,7 +59,9 @@ image = open(sys.argv[1], "rb").read()
 modes = termios.tcgetattr(0)
 modes[3] &= ~(termios.ICANON | termios.ECHO)
 termios.tcsetattr(0, termios.TCSANOW, modes)
-signal.signal(signal.SIGWINCH, lambda number, frame: None)
+# Held until waited for, so that a resize that comes before the wait is
+# not lost.
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGWINCH})
 def show(prompt):
     data = image + b"\x1b[40;1H" + prompt
     while data:
@@ -69,7 +72,7 @@ def enter():
 show(b"Press Enter to continue")
 enter()
 show(b"Press Enter to exit")
-signal.pause()
+signal.sigwait({signal.SIGWINCH})
 show(b"Press Enter to exit")
 enter()
 """
@@ -90,8 +93,11 @@ def time_images(command):
     milliseconds, and the first image's bytes."""
     answers = Terminal(attributes=SIXEL_ATTRIBUTES, colours=1024)
     started = time.monotonic()
-    terminal = FakeTerminal(Unattended(), command, ROWS, COLUMNS, pixels=PIXELS, answers=answers,
-                            controlling=True)
+    # Not the program's controlling terminal, which would need a function
+    # run in the child and so a fork of the whole script (about 7 ms, timed
+    # with the program and not with gnuplot): the resize's signal is sent
+    # as the kernel would send it.
+    terminal = FakeTerminal(Unattended(), command, ROWS, COLUMNS, pixels=PIXELS, answers=answers)
     try:
         until_image_end(terminal)
         first = milliseconds(started)
@@ -103,6 +109,7 @@ def time_images(command):
         terminal.read_until(LAST_PROMPT)
         resized = time.monotonic()
         terminal.resize(RESIZED[0], RESIZED[1], RESIZED[2])
+        terminal.process.send_signal(signal.SIGWINCH)
         until_image_end(terminal)
         resize = milliseconds(resized)
         terminal.read_until(LAST_PROMPT)

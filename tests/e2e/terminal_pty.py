@@ -124,16 +124,18 @@ class FakeTerminal:
         self.modes_before = termios.tcgetattr(self.slave_copy)
 
         def take_terminal():
-            # No core files from the signals the tests send.
-            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-            if controlling:
-                os.setsid()
-                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            os.setsid()
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
         command = [program] if isinstance(program, str) else list(program)
         self.started = time.monotonic()
+        # A function run in the child makes Python fork its whole self
+        # rather than spawn, which costs about 7 ms here, timed with the
+        # program: only a controlling terminal needs one.
         self.process = subprocess.Popen(
             command, env=env or headless_env(), stdin=slave, stdout=slave, stderr=slave,
-            start_new_session=not controlling, preexec_fn=take_terminal)
+            start_new_session=not controlling, preexec_fn=take_terminal if controlling else None)
+        # No core files from the signals the tests send (set before any is).
+        resource.prlimit(self.process.pid, resource.RLIMIT_CORE, (0, 0))
         os.close(slave)
         # What came in, added to as a terminal adds to its own: each read
         # appended without copying what came before, only what is new

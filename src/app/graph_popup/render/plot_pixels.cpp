@@ -43,7 +43,7 @@ std::optional<PictureView> PlotImageDrawer::draw(const GraphData& graph, int wid
     words_.reset();  // the old picture's memory first, so that both are never held
     capacity_ = 0;
     // Not zeroed: the graph's background covers every pixel.
-    words_.reset(new (std::nothrow) std::uint32_t[words]);
+    words_ = picture_memory(words);
     if (!words_) {
       return std::nullopt;
     }

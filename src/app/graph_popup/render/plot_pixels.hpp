@@ -7,6 +7,7 @@
 
 #include "app/graph_popup/plotting/graph_data.hpp"
 #include "app/graph_popup/render/picture.hpp"
+#include "app/graph_popup/render/picture_memory.hpp"
 #include "app/graph_popup/render/pixel_renderer.hpp"
 
 namespace potential {
@@ -44,7 +45,7 @@ class PlotImageDrawer {
 
  private:
   PixelRenderer renderer_;
-  std::unique_ptr<std::uint32_t[]> words_;
+  PictureMemory words_;
   std::size_t capacity_ = 0;  // in words
 };
 
