@@ -3,8 +3,9 @@
 display given to the program: xterm as a VT340 at a table of sizes and
 fonts, mlterm and kitty. Each screen is judged as a person would look at
 it: the image is there, its title whole, and the prompt on its own line
-right under the image, on rows that hold none of its pixels. And tmux: the
-text graphs, and the pane's title as it was."""
+right under the image, on rows that hold none of its pixels; after the last
+Enter, what the shell writes next on a row of its own. And tmux: the text
+graphs, and the pane's title as it was."""
 
 import os
 import re
@@ -157,12 +158,75 @@ class InRealTerminals(unittest.TestCase):
         self.assertIsNone(problem, "%s, graph %d" % (name, graph))
 
 
+def text_bands(screen):
+    """The terminal's lines of text, top first, as (top, bottom, width) in
+    pixels: runs of pixel rows that hold its text colour."""
+    bands = []
+    for y in screen.rows(screen.text):
+        if bands and y == bands[-1][1] + 1:
+            bands[-1][1] = y
+        else:
+            bands.append([y, y])
+    return [(top, bottom, (lambda c: c[1] - c[0])(screen.columns(screen.text, range(top, bottom + 1))))
+            for top, bottom in bands]
+
+
 def prompt_width(screen):
     rows = screen.rows(screen.text)
     if not rows:
         return 0
     left, right = screen.columns(screen.text, rows)
     return right - left
+
+
+@unittest.skipUnless(all(shutil.which(t) for t in ("xterm", "mlterm", "kitty")),
+                     "xterm, mlterm or kitty is not installed")
+class AfterTheLastEnter(unittest.TestCase):
+    """Enter is not echoed: the program ends its line, so that what the
+    shell writes next ("ended" here) has a row of its own under the last
+    prompt, not the end of the prompt's."""
+
+    def test_the_shells_next_line_is_a_row_of_its_own(self):
+        then = ["sh", "-c", '"$0"; echo ended; sleep 60', PROGRAM]
+        with XSession(window_manager=False, size="2400x700x24") as session:
+            for number, (kind, columns, rows, size, position) in enumerate(
+                    [("xterm", 80, 24, 10, (0, 0)), ("mlterm", 80, 24, 10, (700, 0)),
+                     ("kitty", 100, 31, 10, (1300, 0))]):
+                with self.subTest(kind):
+                    title = "after %d" % number
+                    process = start_terminal(session, kind, then, columns, rows, size, position,
+                                             title)
+                    self.addCleanup(lambda p=process: p.poll() is None and p.kill())
+                    windows = wait_until(lambda: session.visible_windows(title), 20)
+                    self.assertTrue(windows, "no window")
+                    for graph in (1, 2):
+                        self.assertTrue(wait_until(
+                            lambda: judge(Screen(session, windows[0]), rows) is None and
+                            (graph == 1 or prompt_width(Screen(session, windows[0])) != first),
+                            30), "graph %d never shown" % graph)
+                        first = prompt_width(Screen(session, windows[0]))
+                        session.run(["xdotool", "windowfocus", "--sync", str(windows[0])])
+                        session.run(["xdotool", "key", "Return"])
+
+                    def prompt_then_a_line():
+                        # The prompt's line as wide as before (not run on
+                        # into "ended"), and under it a shorter line, then
+                        # maybe the cursor.
+                        bands = text_bands(Screen(session, windows[0]))
+                        prompts = [i for i, band in enumerate(bands)
+                                   if abs(band[2] - first) <= 0.1 * first]
+                        if prompts and prompts[-1] + 1 < len(bands) and \
+                                bands[prompts[-1] + 1][2] < 0.5 * first:
+                            return bands[prompts[-1]], bands[prompts[-1] + 1]
+                        return None
+                    lines = wait_until(prompt_then_a_line, 15)
+                    screen = Screen(session, windows[0])
+                    if KEEP_SCREENS:
+                        screen.save(os.path.join(KEEP_SCREENS, "%s after Enter.ppm" % kind))
+                    self.assertTrue(lines, "no line of its own for the shell: %s"
+                                    % text_bands(screen))
+                    (_, prompt_bottom, _), (ended_top, _, _) = lines
+                    self.assertGreater(ended_top, prompt_bottom)
 
 
 @unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")

@@ -205,9 +205,11 @@ def start_terminal(session, kind, program, columns, rows, font_size, position, t
     """A real terminal of `kind` (xterm as a VT340, mlterm or kitty), with
     no window manager placing it: `columns` x `rows` cells of DejaVu Sans
     Mono at `font_size` points, its top left corner at `position`, running
-    the program with no display, no multiplexer and a UTF-8 locale. The
-    terminal ends when the program does."""
-    command = ["env", "-u", "DISPLAY", "-u", "TMUX", "-u", "STY", "LANG=C.UTF-8", program]
+    the program (a path, or a command as a list) with no display, no
+    multiplexer and a UTF-8 locale. The terminal ends when the program
+    does."""
+    command = ["env", "-u", "DISPLAY", "-u", "TMUX", "-u", "STY", "LANG=C.UTF-8"] + \
+        (list(program) if isinstance(program, (list, tuple)) else [program])
     x, y = position
     env = session.env()
     if kind == "xterm":
