@@ -41,6 +41,8 @@ packages=(
   # the terminal images' benchmark: gnuplot's sixelgd terminal side by
   # side; any of its builds has it
   "gnuplot-nox|gnuplot-qt|gnuplot-x11"
+  # the start-up benchmark: the same graph drawn by matplotlib, side by side
+  python3-matplotlib
   # the Debian package (CPack with dpkg-shlibdeps, Debian's build flags),
   # lintian, a clean Debian to install it into, and the checks of the
   # manual, the desktop entry and the AppStream metadata
