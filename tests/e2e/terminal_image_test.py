@@ -258,27 +258,24 @@ class OnSignals(unittest.TestCase):
         terminal.read_until(b"\x1b[c")
         return terminal
 
+    def during_image(self, answers, image_start):
+        """The program held up mid-image, on a terminal of 1920 x 1080
+        pixels that stopped reading once `image_start` came (a slow link)."""
+        terminal = start(self, 40, 120, pixels=(1920, 1080), answers=answers)
+        terminal.read_until(image_start)
+        terminal.reading = False
+        self.assertTrue(terminal.blocked_writing(), "the image is not held up")
+        return terminal
+
     def during_sixel_image(self):
         # No limit: a large image.
-        terminal = start(self, 40, 120, pixels=(1920, 1080), answers=UNBOUNDED_SIXEL)
-        terminal.read_until(b"\x1bP")
-        terminal.reading = False  # a slow link: the program blocks mid-image
-        self.assertTrue(terminal.blocked_writing(), "the image is not held up")
-        return terminal
+        return self.during_image(Terminal(attributes=SIXEL_ATTRIBUTES), b"\x1bP")
 
     def during_kitty_image(self):
-        terminal = start(self, 40, 120, pixels=(1920, 1080), answers=KITTY)
-        terminal.read_until(b"a=T,")
-        terminal.reading = False
-        self.assertTrue(terminal.blocked_writing(), "the image is not held up")
-        return terminal
+        return self.during_image(KITTY, b"a=T,")
 
     def during_inline_image(self):
-        terminal = start(self, 40, 120, pixels=(1920, 1080), answers=WEZTERM)
-        terminal.read_until(b"\x1b]1337;File=")
-        terminal.reading = False
-        self.assertTrue(terminal.blocked_writing(), "the image is not held up")
-        return terminal
+        return self.during_image(WEZTERM, b"\x1b]1337;File=")
 
     def during_wait(self):
         terminal = start(self, 24, 80, answers=Terminal(attributes=PLAIN_ATTRIBUTES))

@@ -17,10 +17,13 @@ void PictureMemoryRelease::operator()(std::uint32_t* words) const {
 }
 
 PictureMemory picture_memory(std::size_t words) {
-  if (words == 0 || words > SIZE_MAX / sizeof(std::uint32_t) - large_page) {
+  if (words == 0 || words > (SIZE_MAX - 2 * large_page) / sizeof(std::uint32_t)) {
     return PictureMemory(nullptr, {0});
   }
-  const std::size_t bytes = words * sizeof(std::uint32_t);
+  // Whole large pages, so that the ends trimmed below fall on page
+  // boundaries, as munmap needs them.
+  const std::size_t bytes =
+      (words * sizeof(std::uint32_t) + large_page - 1) / large_page * large_page;
   // Mapped a large page more than needed, then trimmed to start on a large
   // page's boundary, so that whole large pages can back it.
   const std::size_t mapped = bytes + large_page;

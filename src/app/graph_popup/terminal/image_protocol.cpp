@@ -16,13 +16,12 @@ std::span<const ImageProtocol* const> image_protocols() {
   return protocols;
 }
 
-const ImageProtocol* image_protocol(std::string_view name) {
-  for (const ImageProtocol* protocol : image_protocols()) {
-    if (protocol->name() == name) {
-      return protocol;
-    }
+bool hand_over_whole(const std::string& image, ImagePartSink& sink) {
+  if (image.empty()) {
+    return false;
   }
-  return nullptr;
+  sink.take(image);
+  return true;
 }
 
 std::string base64(std::string_view bytes) {

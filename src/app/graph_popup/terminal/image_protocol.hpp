@@ -84,8 +84,10 @@ class ImageProtocol {
 // is used. Kitty's and iTerm2's carry every colour, sixels a palette.
 std::span<const ImageProtocol* const> image_protocols();
 
-// The protocol of that name, if there is one.
-const ImageProtocol* image_protocol(std::string_view name);
+// For an encoding made whole before it is written: hands `image` to the
+// sink in one part; false, with nothing handed over, where it is empty
+// (it could not be made).
+bool hand_over_whole(const std::string& image, ImagePartSink& sink);
 
 // Helpers the encodings share.
 std::string base64(std::string_view bytes);

@@ -40,12 +40,7 @@ class ItermProtocol final : public ImageProtocol {
 
   bool encode(PictureView picture, ImageCells cells, const ImageOffer&,
               ImagePartSink& sink) const override {
-    const std::string image = iterm_image(picture, cells);
-    if (image.empty()) {
-      return false;
-    }
-    sink.take(image);
-    return true;
+    return hand_over_whole(iterm_image(picture, cells), sink);
   }
 
   std::string_view closing() const override { return iterm_closing; }

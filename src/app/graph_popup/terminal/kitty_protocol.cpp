@@ -34,12 +34,7 @@ class KittyProtocol final : public ImageProtocol {
   bool encode(PictureView picture, ImageCells cells, const ImageOffer&,
               ImagePartSink& sink) const override {
     const std::optional<PlotPixels> pixels = rgb_pixels(picture);
-    const std::string image = pixels ? kitty_image(*pixels, cells) : std::string();
-    if (image.empty()) {
-      return false;
-    }
-    sink.take(image);
-    return true;
+    return hand_over_whole(pixels ? kitty_image(*pixels, cells) : std::string(), sink);
   }
 
   std::string_view closing() const override { return kitty_closing; }

@@ -36,7 +36,6 @@ TEST(ImageProtocol, EachKeepsTheContractTheBackendRelyOn) {
     const std::string_view name = protocol->name();
     SCOPED_TRACE(std::string(name));
     EXPECT_TRUE(names.insert(name).second) << "two protocols of one name";
-    EXPECT_EQ(image_protocol(name), protocol);
     EXPECT_EQ(protocol->query().find("\x1b[c"), std::string_view::npos);
     EXPECT_GE(protocol->row_multiple(), 1);
     EXPECT_FALSE(protocol->closing().empty());
@@ -63,7 +62,6 @@ TEST(ImageProtocol, EachKeepsTheContractTheBackendRelyOn) {
     EXPECT_TRUE(protocol->encode(picture, {30, 9}, ImageOffer{}, refusing));
     EXPECT_EQ(refusing.parts.size(), 1u) << "nothing offered after a refusal";
   }
-  EXPECT_EQ(image_protocol("none such"), nullptr);
 }
 
 }  // namespace
